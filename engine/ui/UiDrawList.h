@@ -1,0 +1,65 @@
+// engine/ui/UiDrawList.h — what the UI asks the renderer to draw this frame, in screen pixels.
+//
+// The UI module fills one list per frame, back to front (later items are drawn on top); the renderer's
+// UI pass draws it. Screen space: origin at the bottom-left corner, x right, y up, in pixels of the
+// window (or offscreen target). Nothing here depends on a graphics API.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Texture;  // engine/render/Texture.h; nullptr draws a plain colour
+
+enum class UiFillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
+enum class TextAnchor : uint8_t {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight
+};
+
+struct UiQuad {
+    Rect rect;                       // pixels, axis-aligned before rotation
+    float rotationDegrees = 0;       // about the rect's pivot, counter-clockwise
+    Vector2 pivot{0.5f, 0.5f};       // normalized within rect
+    Color color = Color::white();    // multiplied with the texture; alpha includes canvas-group alpha
+    std::shared_ptr<Texture> texture;
+    Rect uv{0, 0, 1, 1};
+    UiFillMethod fill = UiFillMethod::None;
+    float fillAmount = 1;            // 0..1
+    int fillOrigin = 0;              // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
+    bool fillClockwise = true;
+    float cornerRadius = 0;          // pixels; rounded panels and buttons
+};
+
+struct UiText {
+    Rect rect;                       // pixels; the text is laid out inside
+    std::string text;                // UTF-8; "<color=#RRGGBB>…</color>", <b>, <size=N> honoured when richText
+    float fontSize = 14;             // pixels
+    Color color = Color::black();
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool richText = true;
+    bool wrap = true;                // wrap at the rect's width (at spaces, or anywhere between CJK glyphs)
+    bool bold = false;
+};
+
+struct UiDrawItem {
+    enum class Kind : uint8_t { Quad, Text };
+    Kind kind = Kind::Quad;
+    UiQuad quad;
+    UiText text;
+};
+
+struct UiDrawList {
+    std::vector<UiDrawItem> items;
+    void Clear() { items.clear(); }
+    void Add(UiQuad q) { items.push_back({UiDrawItem::Kind::Quad, std::move(q), {}}); }
+    void Add(UiText t) { items.push_back({UiDrawItem::Kind::Text, {}, std::move(t)}); }
+};
+
+}  // namespace engine
