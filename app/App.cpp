@@ -1,10 +1,135 @@
 #include "app/App.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppServices.h"
+#include "app/CommandLine.h"
+#include "app/StateDump.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace foam {
-int RunApp(int, char**) {
-    std::puts("foamrun");
-    return 0;
+
+namespace {
+
+std::string DefaultSaveDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/foamrun";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/foamrun";
+    return ".foamrun";
 }
+
+// The build list: assets/settings/build.json, {"scenes": [{"name": "...", "path": "scenes/x.json"}, ...]}.
+bool LoadBuildList(const std::string& assets, std::vector<engine::BuildScene>& out, std::string& error) {
+    std::string path = assets + "/settings/build.json";
+    std::ifstream f(path);
+    if (!f) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
+    if (j.is_discarded()) {
+        error = path + ": not valid JSON";
+        return false;
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        error = path + ": /scenes: expected an array of {\"name\", \"path\"}";
+        return false;
+    }
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        const auto& s = j["scenes"][i];
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("path") ||
+            !s["path"].is_string()) {
+            error = path + ": /scenes/" + std::to_string(i) + ": expected {\"name\": string, \"path\": string}";
+            return false;
+        }
+        out.push_back({s["name"].get<std::string>(), assets + "/" + s["path"].get<std::string>()});
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    std::optional<Options> parsed = ParseCommandLine(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "foamrun: %s\n%s\n", error.c_str(), UsageLine());
+        return 2;
+    }
+    Options opt = *parsed;
+    if (opt.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (opt.saveDir.empty()) opt.saveDir = DefaultSaveDir();
+
+    engine::StderrLogSink stderrSink(opt.headless ? engine::LogLevel::Warning : engine::LogLevel::Info);
+    engine::CaptureLogSink capture;
+    engine::ScopedLogSink stderrScope(stderrSink);
+    engine::ScopedLogSink captureScope(capture);
+
+    auto startClock = std::chrono::steady_clock::now();
+    engine::World world(engine::WorldConfig{opt.seed, 0.02f});
+    world.resources().SetRoot(opt.assetsDir);
+
+    std::vector<engine::BuildScene> buildList;
+    if (!LoadBuildList(opt.assetsDir, buildList, error)) {
+        std::fprintf(stderr, "foamrun: %s\n", error.c_str());
+        return 1;
+    }
+    world.SetBuildList(buildList);
+
+    AppServices services(world, opt);
+    if (!services.Install(error)) {
+        std::fprintf(stderr, "foamrun: %s\n", error.c_str());
+        return 1;
+    }
+
+    // The first scene: a build-list name, a scene file, or build index 0.
+    engine::Scene* first = nullptr;
+    std::string loadError;
+    if (opt.scene.empty()) {
+        first = world.LoadSceneNow(0, engine::LoadSceneMode::Single, &loadError);
+    } else if (int index = world.BuildIndexOf(opt.scene); index >= 0) {
+        first = world.LoadSceneNow(index, engine::LoadSceneMode::Single, &loadError);
+    } else if (std::filesystem::is_regular_file(opt.scene)) {
+        first = world.LoadSceneFileNow(opt.scene, std::filesystem::path(opt.scene).stem().string(), -1,
+                                       engine::LoadSceneMode::Single, &loadError);
+    } else {
+        std::fprintf(stderr, "foamrun: --scene '%s' is neither a scene of the build list nor a file\n",
+                     opt.scene.c_str());
+        return 1;
+    }
+    if (!first) return 1;  // the loader's message is already on stderr
+
+    auto firstFrameClock = std::chrono::steady_clock::now();
+    int status = services.Run();
+
+    services.Shutdown();
+    if (!opt.dumpFile.empty()) {
+        if (!WriteJsonFile(opt.dumpFile, DumpState(world, services.store(), capture.entries()), error)) {
+            std::fprintf(stderr, "foamrun: %s\n", error.c_str());
+            if (status == 0) status = 1;
+        }
+    }
+    if (opt.headless) {
+        double startMs = std::chrono::duration<double, std::milli>(firstFrameClock - startClock).count();
+        std::printf("foamrun: %lld frames, %.3f s game time, scene '%s', %zu objects, start %.1f ms, %zu warnings, %zu errors\n",
+                    static_cast<long long>(world.time().frameCount), static_cast<double>(world.time().time),
+                    world.activeScene() ? world.activeScene()->name().c_str() : "", world.objectCount(), startMs,
+                    capture.Count(engine::LogLevel::Warning), capture.Count(engine::LogLevel::Error));
+    }
+    return status;
+}
+
 }  // namespace foam

@@ -1,0 +1,105 @@
+#include "app/StateDump.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "engine/core/Reflect.h"
+#include "engine/core/World.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace foam {
+
+namespace {
+class DumpWriteContext final : public engine::WriteContext {
+public:
+    explicit DumpWriteContext(engine::World& world) : world_(world) {}
+    std::string PathOf(const engine::Object* object) override {
+        if (!object) return {};
+        if (auto* g = dynamic_cast<const engine::GameObject*>(object)) return engine::World::PathOf(*g);
+        if (auto* c = dynamic_cast<const engine::Component*>(object))
+            return engine::World::PathOf(c->gameObject()) + "#" + std::string(c->typeName());
+        return {};
+    }
+    std::string AssetPath(const void* asset) override { return world_.resources().PathOf(asset); }
+
+private:
+    engine::World& world_;
+};
+
+nlohmann::json Vec(engine::Vector3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+}  // namespace
+
+nlohmann::json DumpState(engine::World& world, const engine::KeyValueStore* store,
+                         const std::vector<engine::LogEntry>& log) {
+    using nlohmann::json;
+    json out;
+    out["frame"] = world.time().frameCount;
+    out["time"] = world.time().time;
+    json keys = json::object();
+    if (store) {
+        for (const auto& e : store->Entries()) {
+            json v;
+            std::visit([&](const auto& x) { v = x; }, e.value);
+            keys[e.key] = {{"type", engine::PrefTypeName(e.type())}, {"value", v}};
+        }
+    }
+    out["keys"] = std::move(keys);
+    json lines = json::array();
+    for (const auto& l : log) lines.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
+    out["log"] = std::move(lines);
+
+    DumpWriteContext ctx(world);
+    json objects = json::array();
+    world.VisitObjects(true, [&](engine::GameObject& g) {
+        json o;
+        o["path"] = engine::World::PathOf(g);
+        o["name"] = g.name();
+        o["tag"] = g.tag();
+        o["layer"] = g.layer();
+        o["activeSelf"] = g.activeSelf();
+        o["activeInHierarchy"] = g.activeInHierarchy();
+        o["position"] = Vec(g.transform().position());
+        o["localScale"] = Vec(g.transform().localScale());
+        json comps = json::array();
+        for (const auto& c : g.components()) {
+            if (dynamic_cast<engine::Transform*>(c.get())) continue;
+            json cj;
+            cj["type"] = std::string(c->typeName());
+            if (c->isBehaviour()) cj["enabled"] = static_cast<engine::Behaviour*>(c.get())->enabled();
+            json fields = json::object();
+            if (const engine::TypeInfo* info = c->typeInfo())
+                info->ForEachField([&](const engine::FieldInfo& f) { fields[f.name] = f.write(f.access(c.get()), ctx); });
+            cj["fields"] = std::move(fields);
+            comps.push_back(std::move(cj));
+        }
+        o["components"] = std::move(comps);
+        objects.push_back(std::move(o));
+        return true;
+    });
+    out["objects"] = std::move(objects);
+    return out;
+}
+
+bool WriteJsonFile(const std::string& path, const nlohmann::json& json, std::string& error) {
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f) {
+            error = "cannot write '" + tmp + "'";
+            return false;
+        }
+        f << json.dump(1) << '\n';
+        if (!f.good()) {
+            error = "cannot write '" + tmp + "'";
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = "cannot move '" + tmp + "' to '" + path + "'";
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace foam
