@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,19 +14,15 @@
 
 #include "app/AppServices.h"
 #include "app/CommandLine.h"
+#include "app/ScenarioScript.h"
 #include "app/StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 
 namespace foam {
 
 namespace {
-
-std::string DefaultSaveDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/foamrun";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/foamrun";
-    return ".foamrun";
-}
 
 // The build list: assets/settings/build.json, {"scenes": [{"name": "...", "path": "scenes/x.json"}, ...]}.
 bool LoadBuildList(const std::string& assets, std::vector<engine::BuildScene>& out, std::string& error) {
@@ -71,7 +68,24 @@ int RunApp(int argc, char** argv) {
         std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
-    if (opt.saveDir.empty()) opt.saveDir = DefaultSaveDir();
+    if (opt.saveDir.empty()) opt.saveDir = engine::DefaultPersistentDataPath();
+
+    // A script is checked whole before anything runs: a bad line stops the run at once.
+    std::optional<ScenarioScript> script;
+    if (!opt.scriptFile.empty()) {
+        std::ifstream f(opt.scriptFile, std::ios::binary);
+        if (!f) {
+            std::fprintf(stderr, "foamrun: cannot read the script '%s'\n", opt.scriptFile.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << f.rdbuf();
+        script = ParseScenarioScript(text.str(), opt.scriptFile, error);
+        if (!script) {
+            std::fprintf(stderr, "foamrun: %s\n", error.c_str());
+            return 2;
+        }
+    }
 
     engine::StderrLogSink stderrSink(opt.headless ? engine::LogLevel::Warning : engine::LogLevel::Info);
     engine::CaptureLogSink capture;
@@ -89,7 +103,7 @@ int RunApp(int argc, char** argv) {
     }
     world.SetBuildList(buildList);
 
-    AppServices services(world, opt);
+    AppServices services(world, opt, capture, std::move(script));
     if (!services.Install(error)) {
         std::fprintf(stderr, "foamrun: %s\n", error.c_str());
         return 1;

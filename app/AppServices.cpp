@@ -3,7 +3,14 @@
 #include <chrono>
 #include <thread>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/ScenarioRunner.h"
+#include "app/StateDump.h"
 #include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -18,11 +25,44 @@ namespace foam {
 struct AppServices::Impl {
     engine::World& world;
     Options options;
+    const engine::CaptureLogSink& log;
+    std::optional<ScenarioScript> script;
     bool storeOpened = false;
+
+    ScenarioHooks Hooks();
+    int RunScript();
 };
 
-AppServices::AppServices(engine::World& world, const Options& options)
-    : impl_(std::make_unique<Impl>(Impl{world, options})) {}
+AppServices::AppServices(engine::World& world, const Options& options, const engine::CaptureLogSink& log,
+                         std::optional<ScenarioScript> script)
+    : impl_(std::make_unique<Impl>(Impl{world, options, log, std::move(script)})) {}
+
+ScenarioHooks AppServices::Impl::Hooks() {
+    ScenarioHooks h;
+    h.dump = [this](const std::string& file, std::string& error) {
+        engine::PlayerPrefs& prefs = engine::PlayerPrefs::Of(world);
+        prefs.Save();
+        return WriteJsonFile(file, DumpState(world, &prefs.store(), log.entries()), error);
+    };
+    h.screenRect = [](engine::GameObject& g) -> std::optional<engine::Rect> {
+        if (!g.GetComponent<engine::RectTransform>()) return std::nullopt;
+        return engine::RectTransform::Of(g).screenRect();
+    };
+    h.lookArea = [this]() -> std::optional<engine::Rect> {
+        engine::GameObject* field = ScenarioRunner::ResolvePath(world, "@FixedTouchField");
+        if (!field || !field->GetComponent<engine::RectTransform>()) return std::nullopt;
+        return engine::RectTransform::Of(*field).screenRect();
+    };
+    return h;
+}
+
+int AppServices::Impl::RunScript() {
+    ScenarioRunner runner(world, std::move(*script), Hooks(), options.dt, options.scriptFile);
+    int status = runner.Run();
+    if (status == 0 && options.frames > 0)
+        for (int64_t i = 0; i < options.frames; ++i) world.Step(options.dt);
+    return status;
+}
 
 AppServices::~AppServices() = default;
 
@@ -48,6 +88,7 @@ int AppServices::Run() {
     engine::PlayerPrefs::Of(world);
     impl_->storeOpened = true;
     engine::Application& app = engine::Application::Of(world);
+    if (impl_->script) return impl_->RunScript();
     if (o.headless) {
         int64_t frames = o.frames >= 0 ? o.frames : 600;
         for (int64_t i = 0; i < frames && !app.quitRequested(); ++i) world.Step(o.dt);

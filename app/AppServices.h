@@ -5,17 +5,22 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/ScenarioScript.h"
+
+#include <optional>
 
 namespace engine {
 class World;
 class KeyValueStore;
+class CaptureLogSink;
 }  // namespace engine
 
 namespace foam {
 
 class AppServices final {
 public:
-    AppServices(engine::World& world, const Options& options);
+    AppServices(engine::World& world, const Options& options, const engine::CaptureLogSink& log,
+                std::optional<ScenarioScript> script);
     ~AppServices();
 
     // Installs every service; false with `error` set when something the run needs is missing.

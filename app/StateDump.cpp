@@ -10,24 +10,20 @@
 namespace foam {
 
 namespace {
-class DumpWriteContext final : public engine::WriteContext {
-public:
-    explicit DumpWriteContext(engine::World& world) : world_(world) {}
-    std::string PathOf(const engine::Object* object) override {
-        if (!object) return {};
-        if (auto* g = dynamic_cast<const engine::GameObject*>(object)) return engine::World::PathOf(*g);
-        if (auto* c = dynamic_cast<const engine::Component*>(object))
-            return engine::World::PathOf(c->gameObject()) + "#" + std::string(c->typeName());
-        return {};
-    }
-    std::string AssetPath(const void* asset) override { return world_.resources().PathOf(asset); }
-
-private:
-    engine::World& world_;
-};
-
 nlohmann::json Vec(engine::Vector3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 }  // namespace
+
+DumpWriteContext::DumpWriteContext(engine::World& world) : world_(world) {}
+
+std::string DumpWriteContext::PathOf(const engine::Object* object) {
+    if (!object) return {};
+    if (auto* g = dynamic_cast<const engine::GameObject*>(object)) return engine::World::PathOf(*g);
+    if (auto* c = dynamic_cast<const engine::Component*>(object))
+        return engine::World::PathOf(c->gameObject()) + "#" + std::string(c->typeName());
+    return {};
+}
+
+std::string DumpWriteContext::AssetPath(const void* asset) { return world_.resources().PathOf(asset); }
 
 nlohmann::json DumpState(engine::World& world, const engine::KeyValueStore* store,
                          const std::vector<engine::LogEntry>& log) {

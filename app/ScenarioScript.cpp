@@ -1,0 +1,172 @@
+#include "app/ScenarioScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace foam {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+bool ParseNumber(const std::string& s, double& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    if (b != e && *b == '+') ++b;
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && std::isfinite(out);
+}
+
+bool IsPath(const std::string& s) { return !s.empty() && (s[0] == '/' || s[0] == '@' || s[0] == '#'); }
+
+}  // namespace
+
+std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const std::string& fileName,
+                                                   std::string& error) {
+    using Kind = ScriptCommand::Kind;
+    struct Spec {
+        const char* name;
+        Kind kind;
+        int minArgs, maxArgs;
+    };
+    static const Spec specs[] = {
+        {"wait", Kind::Wait, 1, 1},         {"frames", Kind::Frames, 1, 1},   {"stick", Kind::Stick, 2, 2},
+        {"release", Kind::Release, 0, 0},   {"jump", Kind::Jump, 0, 0},       {"hold", Kind::Hold, 2, 2},
+        {"key", Kind::Key, 1, 1},           {"drag", Kind::Drag, 3, 3},       {"click", Kind::Click, 1, 1},
+        {"slider", Kind::Slider, 2, 2},     {"teleport", Kind::Teleport, 3, 3}, {"call", Kind::Call, 2, 3},
+        {"host", Kind::Host, 1, 1 << 20},   {"ads", Kind::Ads, 1, 2},         {"dump", Kind::Dump, 1, 1},
+        {"screenshot", Kind::Screenshot, 1, 1}, {"expect", Kind::Expect, 3, 3},
+    };
+
+    ScenarioScript script;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        error = fileName + ":" + std::to_string(lineNo) + ": " + why;
+        return std::nullopt;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::string line = raw;
+        // A comment is a '#' that starts the line or stands alone as a word ("# note"); "#Tag" is a path.
+        size_t hash = std::string::npos;
+        size_t firstWord = line.find_first_not_of(" \t");
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != '#') continue;
+            bool lineStart = i == firstWord;
+            bool alone = (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t') &&
+                         (i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t');
+            if (lineStart || alone) {
+                hash = i;
+                break;
+            }
+        }
+        if (hash != std::string::npos) line = line.substr(0, hash);
+        std::vector<std::string> words = Words(line);
+        if (words.empty()) continue;
+        const Spec* spec = nullptr;
+        for (const Spec& s : specs)
+            if (words[0] == s.name) spec = &s;
+        if (!spec) return fail("unknown command '" + words[0] + "'");
+        ScriptCommand cmd;
+        cmd.kind = spec->kind;
+        cmd.line = lineNo;
+        if (spec->kind == Kind::Host) {
+            size_t at = line.find("host") + 4;
+            std::string rest = line.substr(at);
+            size_t b = rest.find_first_not_of(" \t");
+            if (b == std::string::npos) return fail("host needs a command line");
+            rest = rest.substr(b);
+            while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+            cmd.args.push_back(rest);
+            script.commands.push_back(std::move(cmd));
+            continue;
+        }
+        cmd.args.assign(words.begin() + 1, words.end());
+        int n = static_cast<int>(cmd.args.size());
+        if (n < spec->minArgs || n > spec->maxArgs)
+            return fail(std::string(spec->name) + " takes " + std::to_string(spec->minArgs) +
+                        (spec->maxArgs != spec->minArgs ? " to " + std::to_string(spec->maxArgs) : "") +
+                        " argument(s), got " + std::to_string(n));
+        auto number = [&](int index, const char* what) -> bool {
+            if (!ParseNumber(cmd.args[static_cast<size_t>(index)], cmd.number[index])) {
+                error = fileName + ":" + std::to_string(lineNo) + ": " + spec->name + ": " + what + " must be a number, got '" +
+                        cmd.args[static_cast<size_t>(index)] + "'";
+                return false;
+            }
+            return true;
+        };
+        switch (spec->kind) {
+            case Kind::Wait:
+                if (!number(0, "seconds")) return std::nullopt;
+                if (cmd.number[0] < 0) return fail("wait: seconds must not be negative");
+                break;
+            case Kind::Frames:
+                if (!number(0, "the frame count")) return std::nullopt;
+                if (cmd.number[0] < 0 || cmd.number[0] != std::floor(cmd.number[0]))
+                    return fail("frames: expected a whole number of frames");
+                break;
+            case Kind::Stick:
+                if (!number(0, "X") || !number(1, "Y")) return std::nullopt;
+                if (std::fabs(cmd.number[0]) > 1 || std::fabs(cmd.number[1]) > 1)
+                    return fail("stick: each axis must be within -1..1");
+                break;
+            case Kind::Hold:
+                if (cmd.args[1] != "on" && cmd.args[1] != "off") return fail("hold: expected 'on' or 'off'");
+                break;
+            case Kind::Drag:
+                if (!number(0, "DX") || !number(1, "DY") || !number(2, "seconds")) return std::nullopt;
+                if (cmd.number[2] < 0) return fail("drag: seconds must not be negative");
+                break;
+            case Kind::Click:
+                if (!IsPath(cmd.args[0])) return fail("click: expected a path (/A/B, @Type or #Tag)");
+                break;
+            case Kind::Slider:
+                if (!IsPath(cmd.args[0])) return fail("slider: expected a path (/A/B, @Type or #Tag)");
+                if (!number(1, "the value")) return std::nullopt;
+                break;
+            case Kind::Teleport:
+                if (!number(0, "X") || !number(1, "Y") || !number(2, "Z")) return std::nullopt;
+                break;
+            case Kind::Call:
+                if (!IsPath(cmd.args[0])) return fail("call: expected a path (/A/B, @Type or #Tag)");
+                break;
+            case Kind::Ads:
+                if (cmd.args[0] == "delay") {
+                    if (cmd.args.size() != 2) return fail("ads delay needs seconds");
+                    if (!ParseNumber(cmd.args[1], cmd.number[0]) || cmd.number[0] < 0)
+                        return fail("ads delay: seconds must be a non-negative number");
+                } else if (cmd.args[0] != "instant" && cmd.args[0] != "skip" && cmd.args[0] != "fail") {
+                    return fail("ads: expected instant, delay S, skip or fail");
+                } else if (cmd.args.size() != 1) {
+                    return fail("ads " + cmd.args[0] + " takes no further argument");
+                }
+                break;
+            case Kind::Expect: {
+                const std::string& target = cmd.args[0];
+                size_t dot = target.find('.', 1);
+                if (!IsPath(target) || dot == std::string::npos || dot + 1 >= target.size())
+                    return fail("expect: expected PATH.FIELD, for example @Stats.lives");
+                static const char* ops[] = {"==", "!=", "<", "<=", ">", ">=", "~="};
+                bool known = false;
+                for (const char* op : ops) known |= cmd.args[1] == op;
+                if (!known) return fail("expect: unknown comparison '" + cmd.args[1] + "'");
+                break;
+            }
+            default: break;
+        }
+        script.commands.push_back(std::move(cmd));
+    }
+    return script;
+}
+
+}  // namespace foam

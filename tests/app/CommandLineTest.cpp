@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+#include "app/ScenarioScript.h"
+
+using namespace foam;
+
+TEST(CommandLine, ParsesEveryFlag) {
+    std::string error;
+    auto o = ParseCommandLine({"--headless", "--frames", "300", "--dt", "0.02", "--seed", "7", "--save-dir", "d",
+                               "--scene", "Game", "--dump", "x.json", "--width", "720", "--height", "1280"},
+                              error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->frames, 300);
+    EXPECT_FLOAT_EQ(o->dt, 0.02f);
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_EQ(o->saveDir, "d");
+    EXPECT_EQ(o->scene, "Game");
+    EXPECT_EQ(o->width, 720);
+}
+
+TEST(CommandLine, RejectsBadFlagsWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* fragment;
+    };
+    for (const auto& c : std::vector<Case>{{{"--bogus"}, "unknown flag '--bogus'"},
+                                           {{"--frames"}, "--frames needs a value"},
+                                           {{"--frames", "-3"}, "whole number"},
+                                           {{"--frames", "12x"}, "whole number"},
+                                           {{"--dt", "0"}, "(0, 0.25]"},
+                                           {{"--dt", "nan"}, "(0, 0.25]"},
+                                           {{"--seed", "-1"}, "non-negative"},
+                                           {{"--width", "5"}, "16..16384"},
+                                           {{"--script", "s.txt"}, "add --headless"}}) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, error)) << c.args[0];
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    }
+}
+
+TEST(ScenarioScript, ParsesCommandsAndComments) {
+    std::string error;
+    auto s = ParseScenarioScript("# start\nwait 1.5\nstick 0 1   # forward\nexpect #Player.position.y > 0\n"
+                                 "host ShowBanner  now \ncall @Stats Revive\n\nframes 10\n",
+                                 "s.txt", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->commands.size(), 6u);
+    EXPECT_EQ(s->commands[0].kind, ScriptCommand::Kind::Wait);
+    EXPECT_DOUBLE_EQ(s->commands[0].number[0], 1.5);
+    EXPECT_EQ(s->commands[1].args.size(), 2u);
+    EXPECT_EQ(s->commands[2].args[0], "#Player.position.y");
+    EXPECT_EQ(s->commands[3].args[0], "ShowBanner  now");
+    EXPECT_EQ(s->commands[5].line, 8);
+}
+
+TEST(ScenarioScript, BadLinesNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (const auto& c : std::vector<Case>{{"wait 1\nfly 3\n", "s.txt:2: unknown command 'fly'"},
+                                           {"wait x\n", "s.txt:1: wait: seconds must be a number, got 'x'"},
+                                           {"stick 2 0\n", "s.txt:1: stick: each axis must be within -1..1"},
+                                           {"frames 1.5\n", "s.txt:1: frames: expected a whole number of frames"},
+                                           {"hold W maybe\n", "s.txt:1: hold: expected 'on' or 'off'"},
+                                           {"expect @Stats.lives =< 3\n", "s.txt:1: expect: unknown comparison '=<'"},
+                                           {"expect Stats 3 4\n", "s.txt:1: expect: expected PATH.FIELD"},
+                                           {"click Canvas\n", "s.txt:1: click: expected a path"},
+                                           {"ads later\n", "s.txt:1: ads: expected instant, delay S, skip or fail"},
+                                           {"jump now\n", "s.txt:1: jump takes 0 argument(s), got 1"}}) {
+        std::string error;
+        EXPECT_FALSE(ParseScenarioScript(c.text, "s.txt", error)) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+}
