@@ -15,10 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/storage/PlayerPrefs.h"
 
-#if __has_include("engine/io/SceneLoader.h")
-#include "engine/io/SceneLoader.h"
-#define FOAM_HAS_IO 1
-#endif
+#include "engine/io/SceneFile.h"
 
 namespace foam {
 
@@ -72,12 +69,8 @@ bool AppServices::Install(std::string& error) {
     engine::Application& app = engine::Application::Of(world);
     app.SetPersistentDataPath(o.saveDir);
     app.SetScreenSize(o.width, o.height);
-#ifdef FOAM_HAS_IO
     engine::io::InstallSceneLoader(world);
-#else
-    error = "this build has no scene loader";
-    return false;
-#endif
+    (void)error;
     return true;
 }
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/io/DumpWriter.h"
 
 namespace foam {
 
@@ -106,7 +106,7 @@ std::optional<Json> ScenarioRunner::ReadField(engine::World& world, const std::s
         typeName = field.substr(0, d);
         fieldName = field.substr(d + 1);
     }
-    DumpWriteContext ctx(world);
+    engine::io::DumpWriter ctx(world);
     for (const auto& c : g->components()) {
         const engine::TypeInfo* info = c->typeInfo();
         if (!info) continue;

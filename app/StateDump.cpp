@@ -3,27 +3,16 @@
 #include <cstdio>
 #include <fstream>
 
-#include "engine/core/Reflect.h"
+#include "engine/io/DumpWriter.h"
 #include "engine/core/World.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace foam {
 
 namespace {
+
 nlohmann::json Vec(engine::Vector3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 }  // namespace
-
-DumpWriteContext::DumpWriteContext(engine::World& world) : world_(world) {}
-
-std::string DumpWriteContext::PathOf(const engine::Object* object) {
-    if (!object) return {};
-    if (auto* g = dynamic_cast<const engine::GameObject*>(object)) return engine::World::PathOf(*g);
-    if (auto* c = dynamic_cast<const engine::Component*>(object))
-        return engine::World::PathOf(c->gameObject()) + "#" + std::string(c->typeName());
-    return {};
-}
-
-std::string DumpWriteContext::AssetPath(const void* asset) { return world_.resources().PathOf(asset); }
 
 nlohmann::json DumpState(engine::World& world, const engine::KeyValueStore* store,
                          const std::vector<engine::LogEntry>& log) {
@@ -44,7 +33,7 @@ nlohmann::json DumpState(engine::World& world, const engine::KeyValueStore* stor
     for (const auto& l : log) lines.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
     out["log"] = std::move(lines);
 
-    DumpWriteContext ctx(world);
+    engine::io::DumpWriter ctx(world);
     json objects = json::array();
     world.VisitObjects(true, [&](engine::GameObject& g) {
         json o;
@@ -56,18 +45,7 @@ nlohmann::json DumpState(engine::World& world, const engine::KeyValueStore* stor
         o["activeInHierarchy"] = g.activeInHierarchy();
         o["position"] = Vec(g.transform().position());
         o["localScale"] = Vec(g.transform().localScale());
-        json comps = json::array();
-        for (const auto& c : g.components()) {
-            if (dynamic_cast<engine::Transform*>(c.get())) continue;
-            json cj;
-            cj["type"] = std::string(c->typeName());
-            if (c->isBehaviour()) cj["enabled"] = static_cast<engine::Behaviour*>(c.get())->enabled();
-            json fields = json::object();
-            if (const engine::TypeInfo* info = c->typeInfo())
-                info->ForEachField([&](const engine::FieldInfo& f) { fields[f.name] = f.write(f.access(c.get()), ctx); });
-            cj["fields"] = std::move(fields);
-            comps.push_back(std::move(cj));
-        }
+        json comps = engine::io::DumpComponents(g, ctx);
         o["components"] = std::move(comps);
         objects.push_back(std::move(o));
         return true;

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/Reflect.h"
 
 namespace engine {
 class World;
@@ -15,17 +14,6 @@ class KeyValueStore;
 }  // namespace engine
 
 namespace foam {
-
-// Field values as the dump writes them: references become object paths ("/A/B", "/A/B#Type").
-class DumpWriteContext final : public engine::WriteContext {
-public:
-    explicit DumpWriteContext(engine::World& world);
-    std::string PathOf(const engine::Object* object) override;
-    std::string AssetPath(const void* asset) override;
-
-private:
-    engine::World& world_;
-};
 
 // Every object of every loaded scene (and the persistent ones) with its path, name, tag, layer,
 // active flags, world position, local scale and each component's type and registered fields.
