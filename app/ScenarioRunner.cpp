@@ -18,6 +18,7 @@ constexpr double kNearTolerance = 0.05;   // ~= on numbers and vectors
 
 engine::MessageArg ParseArg(const std::string& s) {
     if (s.empty()) return {};
+    if (s == "true" || s == "false") return engine::MessageArg(s == "true");
     char* end = nullptr;
     long l = std::strtol(s.c_str(), &end, 10);
     if (*end == '\0') return engine::MessageArg(static_cast<int>(l));

@@ -28,6 +28,7 @@ const char* ArgKindName(ArgKind k) {
         case ArgKind::Float: return "a float";
         case ArgKind::String: return "a string";
         case ArgKind::Object: return "an object";
+        case ArgKind::Bool: return "a bool";
     }
     return "?";
 }
@@ -242,6 +243,11 @@ bool InvokeMethod(Component& component, std::string_view operation, const Messag
             break;
         case ArgKind::String:
             if (std::holds_alternative<std::string>(v)) converted = arg;
+            break;
+        case ArgKind::Bool:
+            if (std::holds_alternative<bool>(v)) converted = arg;
+            else if (std::holds_alternative<int>(v) && (std::get<int>(v) == 0 || std::get<int>(v) == 1))
+                converted = MessageArg(std::get<int>(v) == 1);
             break;
         case ArgKind::Object:
             if (std::holds_alternative<Object*>(v)) converted = arg;

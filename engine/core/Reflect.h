@@ -9,7 +9,7 @@
 //
 // A field's type needs a FieldTraits<T> specialisation (provided here for numbers, bool, strings, enums,
 // math types, LayerMask, Ref<T>, vectors of those; modules add their own, such as asset handles).
-// An operation takes no argument or one int, float, std::string/const std::string& or Object-derived
+// An operation takes no argument or one bool, int, float, std::string/const std::string& or Object-derived
 // pointer argument; its result, if any, is ignored. Overloaded operations register with
 // FOAM_METHOD_AS(Class, "Name", Signature, &Class::Name).
 #pragma once
@@ -233,7 +233,7 @@ struct FieldInfo {
     void (*remap)(void* field, const RemapTable& table) = nullptr;  // nullptr for fields without references
 };
 
-enum class ArgKind : uint8_t { None, Int, Float, String, Object };
+enum class ArgKind : uint8_t { None, Int, Float, String, Object, Bool };
 
 struct MethodInfo {
     std::string name;
@@ -305,11 +305,12 @@ FieldInfo MakeField(const char* name) {
 template <typename A>
 constexpr ArgKind ArgKindOf() {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
     else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
     else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
     else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_pointer_t<D>>) return ArgKind::Object;
-    else static_assert(sizeof(A) == 0, "named operations take no argument or one int, float, string or object pointer");
+    else static_assert(sizeof(A) == 0, "named operations take no argument or one bool, int, float, string or object pointer");
 }
 
 template <auto Method>
@@ -326,7 +327,8 @@ struct MethodThunk<Method> {
     static void Invoke(Component* c, const MessageArg& arg) {
         using D = std::remove_cvref_t<A>;
         T* self = static_cast<T*>(c);
-        if constexpr (std::is_same_v<D, int>) (self->*Method)(std::get<int>(arg.value));
+        if constexpr (std::is_same_v<D, bool>) (self->*Method)(std::get<bool>(arg.value));
+        else if constexpr (std::is_same_v<D, int>) (self->*Method)(std::get<int>(arg.value));
         else if constexpr (std::is_same_v<D, float>) (self->*Method)(std::get<float>(arg.value));
         else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
             (self->*Method)(std::get<std::string>(arg.value));
