@@ -1,0 +1,123 @@
+#include "game/audio/AudioPlayer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/World.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Image.h"
+#include "game/audio/GlobalAudioPlayer.h"
+#include "game/props/TimeToLive.h"
+
+using namespace engine;
+
+void AudioPlayer::Awake() {
+    GlobalAudioPlayer::audioPlayer = this;
+    source = GetComponent<AudioSource>();
+    if (source) {
+        PlayerPrefs& prefs = PlayerPrefs::Of(world());
+        musicVolume = prefs.GetFloat("music", settings.MusicVolume);
+        sfxVolume = prefs.GetFloat("sfx", settings.SFXVolume);
+    }
+    CheckToggleOnStart();
+}
+
+void AudioPlayer::Start() { playMusic("BGM"); }
+
+void AudioPlayer::SetKnob(RectTransform* knob, bool on, bool animate) {
+    if (!knob) return;
+    Vector2 pivot{on ? 0.0f : 1.0f, 0.5f};
+    // The knob slides to its side in 0.1 s when toggled; at start it is simply placed.
+    (void)animate;
+    knob->pivot = pivot;
+    size_t picture = on ? 0 : 1;
+    if (Image* image = knob->GetComponent<Image>(); image && picture < statusBtn.size()) image->sprite = statusBtn[picture];
+}
+
+void AudioPlayer::CheckToggleOnStart() {
+    SetKnob(musicBtn.get(), musicVolume > 0, false);
+    SetKnob(sfxBtn.get(), sfxVolume > 0, false);
+}
+
+void AudioPlayer::playSFX(const std::string& name) {
+    bool found = false;
+    for (AudioItem& item : AudioList) {
+        if (item.name != name) continue;
+        found = true;
+        if (!source) continue;
+        int count = static_cast<int>(item.clip.size());
+        int index = world().random().Range(0, count);
+        if (index < count && item.clip[static_cast<size_t>(index)])
+            source->PlayOneShot(item.clip[static_cast<size_t>(index)]);
+        source->volume = sfxVolume * item.volume;
+        source->loop = item.loop;
+    }
+    if (!found) Log("no sfx found with name: " + name);
+}
+
+void AudioPlayer::playSFXAtPosition(const std::string& name, Vector3 worldPosition) {
+    playSFXAtPosition(name, worldPosition, &transform().root());
+}
+
+void AudioPlayer::playSFXAtPosition(const std::string& name, Vector3 worldPosition, Transform* parent) {
+    bool found = false;
+    float now = world().time().time;
+    for (AudioItem& item : AudioList) {
+        if (item.name != name) continue;
+        found = true;
+        // Too soon after the last positioned play of this entry: the whole call ends here.
+        if (now - item.lastTimePlayed < item.MinTimeBetweenCall) return;
+        item.lastTimePlayed = now;
+        int count = static_cast<int>(item.clip.size());
+        int index = world().random().Range(0, count);
+        std::shared_ptr<AudioClip> clip = index < count ? item.clip[static_cast<size_t>(index)] : nullptr;
+        GameObject& g = world().CreateGameObject(name, parent);
+        g.transform().SetPosition(worldPosition);
+        AudioSource& s = g.AddComponent<AudioSource>();
+        s.clip = clip;
+        s.spatialBlend = 1;
+        s.minDistance = 4;
+        s.volume = item.volume * sfxVolume;
+        if (source) s.outputGroup = source->outputGroup;
+        s.loop = item.loop;
+        s.Play();
+        if (!item.loop && clip) g.AddComponent<TimeToLive>().LifeTime = clip->length();
+    }
+    if (!found) Log("no sfx found with name: " + name);
+}
+
+void AudioPlayer::playMusic(const std::string& name) {
+    if (music) world().Destroy(music.get());
+    GameObject& g = world().CreateGameObject("Music");
+    AudioSource& s = g.AddComponent<AudioSource>();
+    s.playOnAwake = false;
+    music = &g;
+    MusicSource = &s;
+    for (AudioItem& item : AudioList) {
+        if (item.name != name) continue;
+        s.clip = item.clip.empty() ? nullptr : item.clip[0];
+        s.loop = true;
+        s.volume = musicVolume * item.volume;
+        s.Play();
+    }
+}
+
+void AudioPlayer::ToggleSound(bool isMusic) {
+    playSFX("Button");
+    if (isMusic) {
+        bool turningOff = musicVolume > 0;
+        SetKnob(musicBtn.get(), !turningOff, true);
+        musicVolume = turningOff ? 0 : settings.MusicVolume;
+        if (MusicSource) MusicSource->volume = musicVolume;
+    } else {
+        bool turningOff = sfxVolume > 0;
+        SetKnob(sfxBtn.get(), !turningOff, true);
+        sfxVolume = turningOff ? 0 : settings.SFXVolume;
+    }
+    PlayerPrefs& prefs = PlayerPrefs::Of(world());
+    prefs.SetFloat("music", musicVolume);
+    prefs.SetFloat("sfx", sfxVolume);
+}
+
+FOAM_REFLECT(AudioPlayer, statusBtn, AudioList, source, musicVolume, musicBtn, sfxVolume, sfxBtn, settings, MusicSource,
+             music)
+FOAM_METHODS(AudioPlayer, ToggleSound, CheckToggleOnStart)

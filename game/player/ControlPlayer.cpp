@@ -1,0 +1,468 @@
+#include "game/player/ControlPlayer.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Text.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "game/audio/GlobalAudioPlayer.h"
+#include "game/economy/GameManager.h"
+#include "game/player/FixedTouchField.h"
+#include "game/player/JumpButton.h"
+#include "game/player/PlayerHooks.h"
+#include "game/state/Stats.h"
+#include "game/ui/UIManager.h"
+
+using namespace engine;
+
+float ControlPlayer::speedBooster = 1;
+
+namespace {
+const int kAnimSpeed = Animator::StringToHash("Speed");
+}
+
+void ControlPlayer::Awake() {
+    _controller = GetComponent<CharacterController>();
+    anim = GetComponent<Animator>();
+    stats = GetComponent<Stats>();
+    CacheMainCamera();
+    // A player who has not yet made the character small with the size slider starts big.
+    initialPlayerScale = PlayerPrefs::Of(world()).GetInt("tut0", 0) != 0 ? 2.0f : 5.0f;
+    ApplyScaleValue(initialPlayerScale, false);
+}
+
+void ControlPlayer::Start() {
+    jumpScale = JumpHeight;
+    PlayerPrefs& prefs = PlayerPrefs::Of(world());
+    Vector3 p = transform().position();
+    Teleport({prefs.GetFloat("lastPosX", p.x), prefs.GetFloat("lastPosY", p.y),
+              prefs.GetFloat("lastPosZ", p.z)});
+    ApplyScaleValue(initialPlayerScale, true);
+    AssignAnimationIDs();
+    anim = GetComponent<Animator>();
+    _hasAnimator = static_cast<bool>(anim);
+    _jumpTimeoutDelta = JumpTimeout;
+    _fallTimeoutDelta = FallTimeout;
+    movingPos.clear();
+    Invoke("SavePos", 0.5f);
+}
+
+void ControlPlayer::Update() {
+    if (!GameManager::started) return;
+    float dt = world().time().deltaTime;
+    Stats* s = stats.get();
+
+    if (UIManager* ui = UIManager::instance.get(); ui && ui->squidGameUI)
+        ui->squidGameUI->SetActive(s && s->playing == 1);
+
+    if (speedBooster > 1 && timeBoostSpeed > 0) {
+        timeBoostSpeed -= dt;
+        if (fillSpeed) fillSpeed->fillAmount = timeBoostSpeed / 30.0f;
+        if (x2Speed) x2Speed->SetActive(true);
+        if (footTrail) footTrail->gameObject().SetActive(false);
+    } else {
+        if (footTrail) footTrail->gameObject().SetActive(true);
+        if (x2Speed) x2Speed->SetActive(false);
+        if (fillSpeed) fillSpeed->fillAmount = 0;
+        timeBoostSpeed = 30;
+        speedBooster = 1;
+    }
+
+    if (s && s->isUsingShield && timeShield > 0) {
+        timeShield -= dt;
+        if (fillShield) fillShield->fillAmount = timeShield / 30.0f;
+    } else {
+        if (s && s->shieldEff) s->shieldEff->Stop();
+        if (fillShield) fillShield->fillAmount = 0;
+        timeShield = 30;
+        if (s) s->isUsingShield = false;
+    }
+
+    if (_controller && _controller->enabled()) {
+        GroundedCheck();
+        if (anim && anim->GetCurrentAnimatorStateInfo(0).IsName("Attack")) anim->SetFloat(kAnimSpeed, 0);
+        else Movement();
+    }
+    JumpAndGravity();
+}
+
+void ControlPlayer::LateUpdate() {
+    if (TouchZone && VexloCameraTarget) CameraRotation();
+}
+
+void ControlPlayer::CacheMainCamera() {
+    if (Camera* main = Camera::main(world())) _mainCameraTransform = &main->transform();
+}
+
+float ControlPlayer::GetMainCameraYaw() {
+    if (!_mainCameraTransform) CacheMainCamera();
+    if (!_mainCameraTransform) return _targetRotation;
+    return _mainCameraTransform->eulerAngles().y;
+}
+
+void ControlPlayer::ApplyScaleValue(float value, bool updateMovementValues) {
+    transform().SetLocalScale({value, value, value});
+    if (Stats* s = stats.get(); s && s->player && s->slider) s->slider->SetValueWithoutNotify(value);
+    if (updateMovementValues) {
+        scaleSpeed = value;
+        JumpHeight = jumpScale * value * 0.5f;
+    }
+}
+
+void ControlPlayer::OnSliderValueChanged(Object* sliderObject) {
+    auto* slider = dynamic_cast<Slider*>(sliderObject);
+    if (!slider) return;
+    ApplyScaleValue(slider->value, true);
+    // Re-enabling the mover makes it take the new size at once.
+    if (_controller) _controller->SetEnabled(false);
+    PlayerHooks::MoveHeightNow(*this);
+    if (_controller) _controller->SetEnabled(true);
+}
+
+void ControlPlayer::AssignAnimationIDs() {
+    _animIDGrounded = Animator::StringToHash("Grounded");
+    _animIDJump = Animator::StringToHash("Jump");
+    _animID2ndJump = Animator::StringToHash("2ndJump");
+    _animIDFreeFall = Animator::StringToHash("FreeFall");
+}
+
+void ControlPlayer::GroundedCheck() {
+    Vector3 p = transform().position();
+    Vector3 spherePosition{p.x, p.y - GroundedOffset, p.z};
+    Stats* s = stats.get();
+    if (Physics::CheckSphere(world(), spherePosition, GroundedRadius, GroundLayers.value) && s && !s->dead &&
+        !s->isUsingShield)
+        s->Die();
+    bool wasGrounded = Grounded;
+    Grounded = IsGrounded();
+    if (!Grounded && footTrail) footTrail->Play();
+    HandleFoamSurfaceAudio(wasGrounded);
+    if (_hasAnimator) anim->SetBool(_animIDGrounded, Grounded);
+}
+
+bool ControlPlayer::IsGrounded() {
+    if (_controller && _controller->isGrounded()) return true;
+    if (TryFindGroundBelowPlayer()) return true;
+    return IsAboveKeyboardGap();
+}
+
+Vector3 ControlPlayer::GetFoamFootPosition() const {
+    if (_controller && _controller->enabled()) {
+        Bounds b = _controller->bounds();
+        return {b.center.x, b.min().y + 0.05f, b.center.z};
+    }
+    return transform().position();
+}
+
+bool ControlPlayer::TryFindGroundBelowPlayer() {
+    CharacterController* c = _controller.get();
+    float probe = std::max({GroundedRadius, c ? 0.95f * c->radius : GroundedRadius, 0.25f});
+    float reach = c ? std::max(c->stepOffset + 0.1f, 0.35f) : 0.5f;
+    Vector3 origin = GetFoamFootPosition() + Vector3{0, probe + 0.05f, 0};
+    RaycastHit hit;
+    if (!Physics::SphereCast(world(), origin, probe, Vector3::down(), hit, probe + reach, Physics::AllLayers,
+                             QueryTriggerInteraction::Ignore))
+        return false;
+    Collider* col = hit.collider;
+    if (!col || col->isTrigger) return false;
+    if (col->GetComponentInParent<ControlPlayer>() == this) return false;
+    return hit.normal.y > 0.1f;
+}
+
+void ControlPlayer::Movement() {
+    float dt = world().time().deltaTime;
+    float h = joystick ? joystick->Horizontal() : 0;
+    float v = joystick ? joystick->Vertical() : 0;
+    Vector2 keys = Input::Of(world()).moveAxes();
+    if (!joystick) {
+        h = keys.x;
+        v = keys.y;
+    }
+    moveHorizontal = h;
+    moveVertical = v;
+    _direction = {h, _verticalVelocity, v};
+    bool hasInput = h * h + v * v >= 1e-10f;
+    Stats* s = stats.get();
+    bool dead = s && s->dead;
+
+    if (hasInput && !dead) {
+        _targetRotation = std::atan2(h, v) * Mathf::Rad2Deg + GetMainCameraYaw();
+        float y = transform().eulerAngles().y;
+        float d = _targetRotation - y;
+        d = Mathf::Clamp(d - std::floor(d / 360.0f) * 360.0f, 0.0f, 360.0f);
+        if (d > 180.0f) d -= 360.0f;
+        float target = y + d;
+        float smooth = std::max(RotationSmoothTime, 0.0001f);
+        float omega = 2.0f / smooth;
+        float x = omega * dt;
+        float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+        float c = -d;
+        float t = (_rotationVelocity + omega * c) * dt;
+        _rotationVelocity = (_rotationVelocity - omega * t) * k;
+        float yaw = target + (c + t) * k;
+        if ((target - y > 0.0f) == (yaw > target)) {
+            yaw = target;
+            _rotationVelocity = 0;
+        }
+        transform().SetRotation(Quaternion::Euler(0, yaw, 0));
+    }
+    Vector3 heading = Quaternion::Euler(0, _targetRotation, 0) * Vector3::forward();
+
+    if (hasInput) speed += 0.5f * speedBooster;
+    else if (speed > 0) speed = 0;
+    if (dead) speed = 0;
+    else speed = Mathf::Clamp(speed, 0.0f, (targetSpeed + scaleSpeed) * speedBooster);
+    if (!dead) AnimatorParams();
+
+    velocityTemp = heading * (speed * dt) + Vector3{0, _verticalVelocity * dt, 0};
+    if (_controller) _controller->Move(velocityTemp);
+}
+
+bool ControlPlayer::SpaceDown() const { return Input::Of(world()).GetKeyDown(KeyCode::Space); }
+
+void ControlPlayer::JumpAndGravity() {
+    float dt = world().time().deltaTime;
+    Stats* s = stats.get();
+    bool dead = s && s->dead;
+    if (Grounded) {
+        _fallTimeoutDelta = FallTimeout;
+        if (_hasAnimator) {
+            anim->SetBool(_animIDJump, false);
+            anim->SetBool(_animIDFreeFall, false);
+        }
+        if (_verticalVelocity < 0) _verticalVelocity = -15;
+        JumpButton* button = JumpButton::ins.get();
+        bool held = button && button->pressing;
+        if (!dead && _jumpTimeoutDelta <= 0 && (held || SpaceDown())) {
+            Log(text::Bool(held));
+            GlobalAudioPlayer::PlaySFXAtPosition("Jump", transform().position());
+            _verticalVelocity = std::sqrt(JumpHeight * -3.0f * Gravity);
+            isDoubleJump = true;
+            if (_hasAnimator) anim->SetBool(_animIDJump, true);
+            Jumping = false;
+            Log("1fffffffffffffffffffffff1");
+        }
+    } else {
+        if (!dead && isDoubleJump && (Jumping || SpaceDown()) && canDoubleJump) {
+            isDoubleJump = false;
+            _verticalVelocity = std::sqrt(JumpHeight * -2.5f * Gravity);
+            if (_hasAnimator) anim->SetTrigger(_animID2ndJump);
+        }
+        _jumpTimeoutDelta = JumpTimeout;
+        if (!dead) {
+            if (_fallTimeoutDelta >= 0) {
+                _fallTimeoutDelta -= dt;
+            } else {
+                _verticalVelocity += Gravity * dt;
+                if (_hasAnimator) anim->SetBool(_animIDFreeFall, true);
+            }
+        }
+        Jumping = false;
+    }
+}
+
+void ControlPlayer::AnimatorParams() {
+    if (!anim) return;
+    Stats* s = stats.get();
+    if (s && s->playing == 1) {
+        if (speed < 1) {
+            anim->speed = 0;
+        } else {
+            anim->SetFloat(kAnimSpeed, speed, 0.1f, world().time().deltaTime);
+            anim->speed = 1;
+        }
+    } else {
+        anim->speed = 1;
+        anim->SetFloat(kAnimSpeed, speed);
+    }
+}
+
+void ControlPlayer::CameraRotation() {
+    _vexloTargetYaw += TouchZone->TouchDist.x * sensitivity;
+    _vexloTargetPitch -= TouchZone->TouchDist.y * sensitivity;
+    _vexloTargetYaw = ClampAngle(_vexloTargetYaw, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+    _vexloTargetPitch = ClampAngle(_vexloTargetPitch, BottomClamp, TopClamp);
+    VexloCameraTarget->transform().SetRotation(
+        Quaternion::Euler(_vexloTargetPitch + CameraAngleOverride, _vexloTargetYaw, 0));
+}
+
+float ControlPlayer::ClampAngle(float lfAngle, float lfMin, float lfMax) {
+    if (lfAngle < -360.0f) lfAngle += 360.0f;
+    if (lfAngle > 360.0f) lfAngle -= 360.0f;
+    return Mathf::Clamp(lfAngle, lfMin, lfMax);
+}
+
+void ControlPlayer::Jump() { Jumping = true; }
+
+void ControlPlayer::ResetCamTargetRotation() {
+    _vexloTargetYaw = 0;
+    _vexloTargetPitch = 0;
+}
+
+void ControlPlayer::Teleport(Vector3 pos) {
+    if (_controller) _controller->SetEnabled(false);
+    transform().SetPosition(pos);
+    if (_controller) _controller->SetEnabled(true);
+}
+
+void ControlPlayer::SavePos() {
+    Stats* s = stats.get();
+    if (Grounded && s && !s->dead && s->playing == 0) {
+        if (movingPos.size() > 100) movingPos.erase(movingPos.begin());
+        Vector3 p = transform().position();
+        movingPos.push_back(p);
+        PlayerPrefs& prefs = PlayerPrefs::Of(world());
+        prefs.SetFloat("lastPosX", p.x);
+        prefs.SetFloat("lastPosY", p.y);
+        prefs.SetFloat("lastPosZ", p.z);
+    }
+    Invoke("SavePos", 0.5f);
+}
+
+void ControlPlayer::Revive() {
+    Stats* s = stats.get();
+    if (!movingPos.empty()) {
+        size_t index = movingPos.size() >= 10 ? movingPos.size() - 10 : 0;
+        Teleport(movingPos[index]);
+    } else if (s) {
+        // No safe position sampled yet: the checkpoint is the safe place to come back to.
+        Teleport(s->checkpoint);
+    }
+    if (s) {
+        s->hp = 0;
+        s->UpdateHP(3);
+    }
+    speed = 0;
+    if (anim) {
+        anim->speed = 1;
+        anim->Play("Movement", 0, 0.0f);
+    }
+    if (s) s->dead = false;
+    if (UIManager* ui = UIManager::instance.get(); ui && ui->loser) ui->loser->SetActive(false);
+}
+
+void ControlPlayer::BoostSpeed() {
+    if (speedBooster > 1) return;
+    Stats* s = stats.get();
+    if (!s) return;
+    if (s->countSpeedBooster < 1) {
+        PlayerHooks::RequestRewardAd(world(), gameObject().name(), "BoostSpeedReward");
+        return;
+    }
+    s->UpdateSpeed(-1);
+    speedBooster = 2;
+}
+
+void ControlPlayer::BoostSpeedReward() {
+    speedBooster = 2;
+    if (UIManager* ui = UIManager::instance.get()) ui->ShowTipText("速度x2 ！！", 3);
+}
+
+void ControlPlayer::UseShield() {
+    Stats* s = stats.get();
+    if (!s || s->isUsingShield) return;
+    if (s->countShieldBooster < 1) {
+        PlayerHooks::RequestRewardAd(world(), gameObject().name(), "UseShieldReward");
+        return;
+    }
+    s->UpdateShield(-1);
+    s->isUsingShield = true;
+    if (s->shieldEff) s->shieldEff->Play();
+}
+
+void ControlPlayer::UseShieldReward() {
+    Stats* s = stats.get();
+    if (s) {
+        s->isUsingShield = true;
+        if (s->shieldEff) s->shieldEff->Play();
+    }
+    if (UIManager* ui = UIManager::instance.get()) ui->ShowTipText("获得护盾！！", 3);
+}
+
+void ControlPlayer::Hit() {
+    if (anim) anim->Play("Smash");
+}
+
+void ControlPlayer::Smash() {
+    Vector3 fwd = transform().forward();
+    Vector3 centre = transform().position() + fwd * 2.0f + Vector3{0, 2, 0};
+    std::vector<Collider*>& found = smashHits_;
+    Physics::OverlapBox(world(), centre, {boxX, BoxY, BoxZ}, Quaternion::LookRotation(fwd, Vector3::up()), found,
+                        targetMask.value);
+    if (smashEff) {
+        smashEff->Stop();
+        smashEff->Play();
+    }
+    GlobalAudioPlayer::PlaySFXAtPosition(found.empty() ? "MissedPunch" : "Punch", transform().position());
+    for (Collider* c : found) {
+        if (c->CompareTag("Obstacle")) {
+            if (Transform* spot = c->transform().parent()) spot->gameObject().SetTag("HidePos");
+            world().Destroy(&c->gameObject());
+        } else if (c->CompareTag("Enemy")) {
+            PlayerHooks::HitHideAndSeekBot(c->gameObject());
+        }
+    }
+}
+
+void ControlPlayer::HammerToggle(bool active) {
+    if (hammer) hammer->SetActive(active);
+    if (UIManager* ui = UIManager::instance.get()) {
+        if (ui->jumpBtn) ui->jumpBtn->SetActive(!active);
+        if (ui->smashBtn) ui->smashBtn->SetActive(active);
+    }
+}
+
+void ControlPlayer::OnTriggerEnter(Collider& other) {
+    Stats* s = stats.get();
+    if (!s) return;
+    const std::string& tag = other.gameObject().tag();
+    PlayerPrefs& prefs = PlayerPrefs::Of(world());
+    if (tag == "Win") {
+        s->playing = 0;
+        prefs.SetInt("isPlaying", 0);
+        return;
+    }
+    if (tag.size() == 5 && tag.compare(0, 4, "Gate") == 0 && tag[4] >= '1' && tag[4] <= '4') {
+        int n = tag[4] - '0';
+        Vector3 gate = other.transform().position();
+        if ((gate - s->checkpoint).sqrMagnitude() < 1e-10f) return;
+        PlayerHooks::ShowInterstitialAd(world());
+        Log("<color=#FF0000><b><size=14>----------------Gate" + std::to_string(n) + "-------------</size></b></color>");
+        s->checkpoint = gate;
+        if (s->slider) s->slider->gameObject().SetActive(false);
+        s->playing = n;
+        prefs.SetInt("isPlaying", n);
+        prefs.SetFloat("lastPosX", gate.x);
+        prefs.SetFloat("lastPosY", gate.y);
+        prefs.SetFloat("lastPosZ", gate.z);
+        s->SaveCheckPoint();
+        PlayerHooks::PostGameEvent(world(), n);
+        return;
+    }
+    if (tag == "Abyss" && s->playing == 3) {
+        s->Die();
+        PlayerHooks::ShowInterstitialAd(world());
+        Log("<color=#FF0000><b><size=14>----------------Die-------------</size></b></color>");
+    }
+}
+
+FOAM_REFLECT(ControlPlayer, TouchZone, _controller, joystick, _direction, _targetRotation, _rotationVelocity,
+             RotationSmoothTime, anim, targetSpeed, speed, scaleSpeed, VexloCameraTarget, sensitivity, TopClamp,
+             BottomClamp, CameraAngleOverride, LockCameraPosition, _vexloTargetYaw, _vexloTargetPitch, JumpHeight,
+             jumpScale, Gravity, JumpTimeout, FallTimeout, Grounded, GroundedOffset, GroundedRadius, GroundLayers,
+             isDoubleJump, canDoubleJump, _verticalVelocity, _jumpTimeoutDelta, _fallTimeoutDelta, Jumping, stats,
+             footTrail, foamSurfaceAudioEnabled, foamSurfaceAudioResourceFolder, foamSurfaceSfxVolume,
+             foamSurfaceMinMoveSpeed, foamSurfaceSoundInterval, foamSurfaceSearchRadius, foamSurfaceVerticalTolerance,
+             foamSmallScaleMax, foamLargeScaleMin, bubblePopScale, bubblePopDuration, bubbleRecoverDelay,
+             bubbleRecoverBlockedCheckInterval, bubbleRecoverDuration, keyboardReleaseGraceTime)
+FOAM_REFLECT(ControlPlayer, keyboardReleaseDuration, keyboardGapGroundedRadius, keyboardGapGroundedVerticalTolerance,
+             initialPlayerScale, targetMask, boxPos, boxX, BoxY, BoxZ, smashEff, movingPos, timeBoostSpeed, timeShield,
+             fillSpeed, fillShield, x2Speed, moveHorizontal, moveVertical, velocityTemp, _hasAnimator, floorLayer,
+             hammer)
+FOAM_METHODS(ControlPlayer, Jump, ResetCamTargetRotation, EffFootStep, SavePos, Revive, BoostSpeed, BoostSpeedReward,
+             UseShield, UseShieldReward, Hit, Smash, HammerToggle, OnSliderValueChanged)

@@ -1,0 +1,30 @@
+#include "game/player/PlayerHooks.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/events/EventDispatcher.h"
+#include "game/player/ControlPlayer.h"
+
+namespace PlayerHooks {
+
+void RequestRewardAd(engine::World&, const std::string& objectName, const std::string& method) {
+    engine::Log("rewarded advert requested for {}.{} (no advert layer in this build)", objectName, method);
+}
+
+void ShowInterstitialAd(engine::World&) {}
+
+void PostGameEvent(engine::World& world, int gate) {
+    using Framework::EventID;
+    static const EventID kGames[] = {EventID::Game1, EventID::Game2, EventID::Game3, EventID::Game4};
+    if (gate < 1 || gate > 4) return;
+    Framework::EventDispatcher::Instance(world).PostEvent(kGames[gate - 1]);
+}
+
+void HitHideAndSeekBot(engine::GameObject&) {}
+
+void MoveHeightNow(ControlPlayer& player) {
+    engine::Transform& t = player.transform();
+    t.SetPosition(t.position());
+}
+
+}  // namespace PlayerHooks
