@@ -200,6 +200,8 @@ TypeInfo& TypeRegistry::GetOrAdd(std::type_index type, std::string_view name) {
     auto it = byType_.find(type);
     if (it != byType_.end()) return *it->second;
     auto info = std::make_unique<TypeInfo>();
+    // Engine types read as their plain names in files and dumps ("Transform", "Animator").
+    if (name.rfind("engine::", 0) == 0) name.remove_prefix(8);
     info->name = std::string(name);
     info->type = type;
     TypeInfo* raw = info.get();

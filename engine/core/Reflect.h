@@ -14,8 +14,10 @@
 // FOAM_METHOD_AS(Class, "Name", Signature, &Class::Name).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,8 +97,18 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
         double d;
         if (!detail::ReadNumber(j, ctx, d, std::is_integral_v<T> ? "an integer" : "a number")) return false;
         if constexpr (std::is_integral_v<T>) {
+            if (d < static_cast<double>(std::numeric_limits<T>::lowest()) ||
+                d > static_cast<double>(std::numeric_limits<T>::max())) {
+                ctx.Error("integer out of range");
+                return false;
+            }
             if (d != static_cast<double>(static_cast<int64_t>(d))) {
                 ctx.Error("expected an integer");
+                return false;
+            }
+        } else {
+            if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+                ctx.Error("number out of range");
                 return false;
             }
         }
@@ -110,7 +122,13 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool Read(T& v, const Json& j, ReadContext& ctx) {
         double d;
         if (!detail::ReadNumber(j, ctx, d, "an enum number")) return false;
-        v = static_cast<T>(static_cast<std::underlying_type_t<T>>(d));
+        using U = std::underlying_type_t<T>;
+        if (d != std::floor(d) || d < static_cast<double>(std::numeric_limits<U>::lowest()) ||
+            d > static_cast<double>(std::numeric_limits<U>::max())) {
+            ctx.Error("expected an enum number in range");
+            return false;
+        }
+        v = static_cast<T>(static_cast<U>(d));
         return true;
     }
     static Json Write(const T& v, WriteContext&) { return static_cast<int64_t>(v); }

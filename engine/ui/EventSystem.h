@@ -1,0 +1,50 @@
+// engine/ui/EventSystem.h — routes each pointer (finger or mouse) to the UI, at the start of the frame.
+//
+// Per pointer id, independently of the others:
+//   press    → OnPointerDown to the top-most target under it (or its nearest parent with the
+//              handler); that object is the pointer's "press" and later gets OnPointerUp wherever
+//              the pointer is released. The drag handler under the press gets OnInitializePotentialDrag.
+//   move     → once the pointer has moved pixelDragThreshold pixels from the press (at once when the
+//              handler cleared useDragThreshold): OnBeginDrag, then OnDrag on each move. If the drag
+//              object is not the press object, the press is cancelled (OnPointerUp, no click).
+//   release  → OnPointerUp to the press object; OnPointerClick to it when the release is over the same
+//              click handler; OnEndDrag when dragging. A cancelled touch releases without a click.
+// Pointer ids are touch finger ids; the mouse is Input::kMousePointerId unless it acts as a touch.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/ui/PointerEventData.h"
+
+namespace engine {
+
+class UiSystem;
+
+class EventSystem final : public WorldService {
+public:
+    static EventSystem& Of(World& world);
+
+    // True when the pointer is down and pressed over a UI target.
+    bool IsPointerOverGameObject(int pointerId) const;
+    // The state of a pointer that is down; nullptr otherwise. Valid until the next frame begins.
+    const PointerEventData* FindPointer(int pointerId) const;
+
+    void FrameBegin(World& world) override;
+    int order() const override { return -900; }  // right after the Input service
+
+    float pixelDragThreshold = 10;  // pixels
+    bool sendEvents = true;
+
+private:
+    PointerEventData* Find(int id);
+    void Press(World& world, int id, Vector2 position);
+    void Move(int id, Vector2 position);
+    void Release(int id, Vector2 position, bool canceled);
+
+    std::vector<PointerEventData> pointers_;  // the pointers that are down
+    std::vector<int> seen_;                   // ids reported this frame
+    UiSystem* ui_ = nullptr;                  // during FrameBegin
+};
+
+}  // namespace engine

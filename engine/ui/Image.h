@@ -1,0 +1,36 @@
+// engine/ui/Image.h — a coloured or textured rectangle, optionally filled part-way (gauges, bars).
+//
+// Filled images draw only `fillAmount` of themselves: Horizontal from the left (origin 0) or right (1),
+// Vertical from the bottom (0) or top (1), Radial360 as a pie sweeping from the bottom (0), right (1),
+// top (2) or left (3), clockwise unless `fillClockwise` is false. The renderer clips; the draw list
+// carries the fill data unchanged.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Image final : public Graphic {
+public:
+    enum class Type : uint8_t { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };  // Sliced, Tiled draw as Simple
+    enum class FillMethod : uint8_t { Horizontal = 0, Vertical = 1, Radial360 = 4 };
+
+    void Populate(UiDrawBuilder& out, const UiPlacement& placement) override;
+
+    std::shared_ptr<Texture> sprite;  // nullptr: a plain colour. Not saved; scene files use spritePath
+    std::string spritePath;           // asset path of the sprite, loaded through UiSystem::spriteLoader
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Radial360;
+    float fillAmount = 1;             // [Limit: 0..1] (clamped when drawn)
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    float cornerRadius = 0;           // reference pixels; rounded panels and buttons
+
+private:
+    std::string loadedPath_;          // spritePath the sprite was last resolved for
+};
+
+}  // namespace engine

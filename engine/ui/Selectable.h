@@ -1,0 +1,46 @@
+// engine/ui/Selectable.h — the common part of buttons, toggles and sliders: whether they can be used
+// and how their target graphic is tinted (normal, pressed, disabled).
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerHandlers.h"
+
+namespace engine {
+
+class Graphic;
+
+class Selectable : public Behaviour, public IPointerDownHandler, public IPointerUpHandler {
+public:
+    enum class Transition : uint8_t { None = 0, ColorTint = 1 };
+
+    // Interactable itself and not switched off by an enclosing canvas group.
+    bool IsInteractable() const;
+    bool isPressed() const { return pressed_; }
+
+    void OnPointerDown(PointerEventData& eventData) override;
+    void OnPointerUp(PointerEventData& eventData) override;
+
+    // Engine-internal: applies the tint (and, in subclasses, moves fills and handles) before layout.
+    virtual void UpdateVisualState();
+
+    bool interactable = true;
+    Transition transition = Transition::ColorTint;
+    Ref<Graphic> targetGraphic;       // empty: a Graphic on the same object
+    Color normalColor = Color::white();
+    Color pressedColor{0.784f, 0.784f, 0.784f, 1};
+    Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
+    float colorMultiplier = 1;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    Graphic* target() const;
+
+private:
+    bool pressed_ = false;
+    int pressPointer_ = 0;    // the pointer holding it down
+    bool hadTint_ = false;
+};
+
+}  // namespace engine

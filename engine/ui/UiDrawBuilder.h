@@ -1,0 +1,33 @@
+// engine/ui/UiDrawBuilder.h — fills a UiDrawList in place, reusing last frame's items (and the
+// capacity of their strings), so building an unchanged HUD does not allocate.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+class UiDrawBuilder final {
+public:
+    explicit UiDrawBuilder(UiDrawList& list) : list_(list) {}
+    // The next item, with every field to be set by the caller.
+    UiQuad& AddQuad() { return Next(UiDrawItem::Kind::Quad).quad; }
+    UiText& AddText() { return Next(UiDrawItem::Kind::Text).text; }
+    // Drops the items left over from a longer list.
+    void Finish() { list_.items.resize(count_); }
+    size_t count() const { return count_; }
+
+private:
+    UiDrawItem& Next(UiDrawItem::Kind kind) {
+        if (count_ == list_.items.size()) list_.items.emplace_back();
+        UiDrawItem& item = list_.items[count_++];
+        if (item.kind != kind && kind == UiDrawItem::Kind::Text) item.quad.texture.reset();
+        item.kind = kind;
+        return item;
+    }
+    UiDrawList& list_;
+    size_t count_ = 0;
+};
+
+}  // namespace engine
