@@ -9,6 +9,8 @@
 
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/core/World.h"
@@ -70,6 +72,11 @@ bool AppServices::Install(std::string& error) {
     app.SetPersistentDataPath(o.saveDir);
     app.SetScreenSize(o.width, o.height);
     engine::io::InstallSceneLoader(world);
+    // Sound: OpenAL in play mode (the null device when there is no sound card), silence headless.
+    std::unique_ptr<engine::AudioDevice> device;
+    if (!o.headless) device = engine::CreateOpenALAudioDevice();
+    if (!device) device = engine::CreateNullAudioDevice();
+    engine::AudioSystem::Install(world, std::move(device));
     (void)error;
     return true;
 }

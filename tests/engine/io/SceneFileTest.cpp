@@ -387,7 +387,7 @@ const BadFile kBadFiles[] = {
     {"override of a missing field",
      R"({"objects": [{"prefab": "prefabs/Turret", "overrides": {"Barrel/Tip#Transform.x": 1, "Barrel#IoCollider.mass": 1}}]})",
      {": /objects/0/overrides/Barrel#IoCollider.mass: unknown field 'mass' of IoCollider",
-      ": /objects/0/overrides/Barrel~1Tip#Transform.x: unknown field 'x' of engine::Transform"}},
+      ": /objects/0/overrides/Barrel~1Tip#Transform.x: unknown field 'x' of Transform"}},
     {"override with a bad value",
      R"({"objects": [{"prefab": "prefabs/Turret", "overrides": {"Shield.active": 0}}]})",
      {": /objects/0/overrides/Shield.active: expected true or false"}},
