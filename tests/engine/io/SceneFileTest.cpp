@@ -157,7 +157,7 @@ TEST_F(SceneFileTest, PrefabsInsidePrefabsStayTemplatesAndInstanceAsOne) {
     ASSERT_NE(gunTemplate, nullptr);
     EXPECT_TRUE(gunTemplate->gameObject().isTemplate());
     io::DumpWriter writer(world_);
-    EXPECT_EQ(writer.PathOf(gunTemplate), "prefab:prefabs/Tower/Gun/Barrel#engine::Transform");
+    EXPECT_EQ(writer.PathOf(gunTemplate), "prefab:prefabs/Tower/Gun/Barrel#Transform");
 
     auto* gun = Get("/T1/Gun").GetComponent<IoStats>();
     EXPECT_FLOAT_EQ(gun->speed, 2);
@@ -248,14 +248,14 @@ TEST_F(SceneFileTest, DumpWritesRegisteredFieldsWithPaths) {
     io::DumpWriter writer(world_);
     Json watcher = io::DumpComponents(Get("/Level/Watcher"), writer);
     ASSERT_EQ(watcher.size(), 2u);
-    EXPECT_EQ(watcher[0]["type"], "engine::Transform");  // as registered
+    EXPECT_EQ(watcher[0]["type"], "Transform");  // as registered
     const Json& s = watcher[1];
     EXPECT_EQ(s["type"], "IoStats");
     EXPECT_EQ(s["enabled"], true);
     EXPECT_EQ(s["target"], "/Player");
-    EXPECT_EQ(s["aim"], "/Level/Spawn#engine::Transform");
+    EXPECT_EQ(s["aim"], "/Level/Spawn#Transform");
     EXPECT_EQ(s["other"], "/Player#IoStats");
-    EXPECT_EQ(s["targets"], Json::array({"/Player/Head#engine::Transform", "/Level/Spawn#engine::Transform", nullptr}));
+    EXPECT_EQ(s["targets"], Json::array({"/Player/Head#Transform", "/Level/Spawn#Transform", nullptr}));
     EXPECT_EQ(s["ammo"], "prefab:prefabs/Bullet");
     EXPECT_EQ(s["speed"], 1.0);
 
