@@ -77,7 +77,7 @@ void World::Step(float deltaTime) {
     time_.deltaTime = scaled;
     time_.time += scaled;
 
-    for (auto& s : ownedServices_) s->FrameBegin(*this);
+    ForEachService([&](WorldService& s) { s.FrameBegin(*this); });
     RunPendingStarts();
 
     // Fixed steps catch up with scaled time; a small tolerance keeps 1/60 s frames from drifting
@@ -92,7 +92,7 @@ void World::Step(float deltaTime) {
         time_.time = time_.fixedTime;
         time_.inFixedStep = true;
         RunList(kFixedList);
-        for (auto& s : ownedServices_) s->FixedStep(*this, time_.fixedDeltaTime);
+        ForEachService([&](WorldService& s) { s.FixedStep(*this, time_.fixedDeltaTime); });
         time_.inFixedStep = false;
         time_.deltaTime = savedDelta;
         time_.time = savedTime;
@@ -103,12 +103,12 @@ void World::Step(float deltaTime) {
     RunList(kUpdateList);
     coroutines_->Tick();
     RunInvocations();
-    for (auto& s : ownedServices_) s->PostUpdate(*this, time_.deltaTime);
+    ForEachService([&](WorldService& s) { s.PostUpdate(*this, time_.deltaTime); });
     RunList(kLateList);
-    for (auto& s : ownedServices_) s->PostLateUpdate(*this, time_.deltaTime);
+    ForEachService([&](WorldService& s) { s.PostLateUpdate(*this, time_.deltaTime); });
     ProcessEndOfFrame();
-    for (auto& s : ownedServices_) s->EndOfFrame(*this);
-    for (auto& s : ownedServices_) s->Render(*this);
+    ForEachService([&](WorldService& s) { s.EndOfFrame(*this); });
+    ForEachService([&](WorldService& s) { s.Render(*this); });
 }
 
 void World::SetPaused(bool paused) {
@@ -120,7 +120,7 @@ void World::SetPaused(bool paused) {
     });
     for (auto& t : targets)
         if (t) t->OnApplicationPause(paused);
-    for (auto& s : ownedServices_) s->OnApplicationPause(*this, paused);
+    ForEachService([&](WorldService& s) { s.OnApplicationPause(*this, paused); });
 }
 
 void World::RunList(ListId list) {
@@ -758,7 +758,7 @@ void World::UnloadScene(Scene& scene) {
     for (GameObject* r : roots)
         if (r->alive() && !r->destroyRequested_) DestroyNow(*r);
     scene.loaded_ = false;
-    for (auto& s : ownedServices_) s->OnSceneUnloaded(*this, scene);
+    ForEachService([&](WorldService& s) { s.OnSceneUnloaded(*this, scene); });
     sceneUnloaded.Invoke(scene);
     if (activeScene_ == &scene) {
         activeScene_ = nullptr;
@@ -950,16 +950,32 @@ bool World::IsRunning(CoroutineHandle handle) const { return handle && coroutine
 // ---------------------------------------------------------------------------------------------------
 // services
 
+void World::ForEachService(const std::function<void(WorldService&)>& fn) {
+    if (hookOrderDirty_ && serviceLoopDepth_ == 0) {
+        hookOrder_.clear();
+        for (auto& s : ownedServices_) hookOrder_.push_back(s.get());
+        hookOrderDirty_ = false;
+        retiredServices_.clear();
+    }
+    ++serviceLoopDepth_;
+    // Services added during the loop join from the next hook on; replaced ones die after it.
+    size_t n = hookOrder_.size();
+    for (size_t i = 0; i < n; ++i) fn(*hookOrder_[i]);
+    --serviceLoopDepth_;
+}
+
 void World::RegisterService(std::type_index type, void* typed, std::unique_ptr<WorldService> service) {
     WorldService* raw = service.get();
     auto old = services_.find(type);
     if (old != services_.end()) {
-        ownedServices_.erase(std::remove_if(ownedServices_.begin(), ownedServices_.end(),
-                                            [&](const std::unique_ptr<WorldService>& s) {
-                                                return static_cast<void*>(s.get()) == old->second;
-                                            }),
-                             ownedServices_.end());
+        for (auto it = ownedServices_.begin(); it != ownedServices_.end(); ++it) {
+            if (static_cast<void*>(it->get()) != old->second) continue;
+            retiredServices_.push_back(std::move(*it));
+            ownedServices_.erase(it);
+            break;
+        }
     }
+    hookOrderDirty_ = true;
     services_[type] = typed;
     auto pos = std::upper_bound(ownedServices_.begin(), ownedServices_.end(), raw->order(),
                                 [](int order, const std::unique_ptr<WorldService>& s) { return order < s->order(); });

@@ -199,6 +199,7 @@ private:
     enum ListId { kUpdateList = 0, kLateList = 1, kFixedList = 2 };
 
     void RegisterService(std::type_index type, void* typed, std::unique_ptr<WorldService> service);
+    void ForEachService(const std::function<void(WorldService&)>& fn);
     Scene& EnsureActiveScene();
     void AddRoot(GameObject& object);
     void RemoveRoot(GameObject& object);
@@ -259,6 +260,10 @@ private:
 
     std::unordered_map<std::type_index, void*> services_;
     std::vector<std::unique_ptr<WorldService>> ownedServices_;  // sorted by order()
+    std::vector<WorldService*> hookOrder_;                       // what the hooks visit this frame
+    std::vector<std::unique_ptr<WorldService>> retiredServices_; // replaced while a hook ran
+    bool hookOrderDirty_ = false;
+    int serviceLoopDepth_ = 0;
     float fixedAccumulator_ = 0;
     bool loadingScene_ = false;    // objects created by a loader wait to be woken together
     int loadingSceneHandle_ = -1;  // the scene being loaded
