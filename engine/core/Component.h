@@ -50,6 +50,10 @@ public:
 
     template <typename T>
     T* GetComponent() const;
+    template <typename T>
+    T* GetComponentInParent() const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
 
 protected:
     Component() = default;

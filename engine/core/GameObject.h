@@ -107,6 +107,14 @@ template <typename T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
+template <typename T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->template GetComponentInParent<T>();
+}
+template <typename T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->template GetComponentInChildren<T>(includeInactive);
+}
 
 }  // namespace engine
 
