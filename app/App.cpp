@@ -69,6 +69,9 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
     if (opt.saveDir.empty()) opt.saveDir = engine::DefaultPersistentDataPath();
+#ifdef FOAM_SOURCE_ASSETS
+    if (!opt.assetsGiven && !std::filesystem::is_directory(opt.assetsDir)) opt.assetsDir = FOAM_SOURCE_ASSETS;
+#endif
 
     // A script is checked whole before anything runs: a bad line stops the run at once.
     std::optional<ScenarioScript> script;
@@ -128,6 +131,7 @@ int RunApp(int argc, char** argv) {
 
     auto firstFrameClock = std::chrono::steady_clock::now();
     int status = services.Run();
+    if (status == 0 && world.failedSceneLoads() > 0) status = 1;  // a scene file was bad: the log says which
 
     services.Shutdown();
     if (!opt.dumpFile.empty()) {

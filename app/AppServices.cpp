@@ -1,23 +1,29 @@
 #include "app/AppServices.h"
 
 #include <chrono>
-#include <thread>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/core/World.h"
-#include "engine/platform/Application.h"
-#include "engine/storage/PlayerPrefs.h"
-
+#include "engine/input/Input.h"
 #include "engine/io/SceneFile.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Application.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Window.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiSystem.h"
 
 namespace foam {
 
@@ -26,15 +32,89 @@ struct AppServices::Impl {
     Options options;
     const engine::CaptureLogSink& log;
     std::optional<ScenarioScript> script;
+    std::unique_ptr<engine::Window> window;
     bool storeOpened = false;
+    bool canRender = false;
 
     ScenarioHooks Hooks();
     int RunScript();
+    int RunHeadless();
+    int RunWindow();
+    bool Screenshot(const std::string& file, std::string& error);
 };
 
 AppServices::AppServices(engine::World& world, const Options& options, const engine::CaptureLogSink& log,
                          std::optional<ScenarioScript> script)
-    : impl_(std::make_unique<Impl>(Impl{world, options, log, std::move(script)})) {}
+    : impl_(std::make_unique<Impl>(Impl{world, options, log, std::move(script), nullptr})) {}
+
+AppServices::~AppServices() = default;
+
+bool AppServices::Install(std::string& error) {
+    engine::World& world = impl_->world;
+    const Options& o = impl_->options;
+    engine::Application& app = engine::Application::Of(world);
+    app.SetPersistentDataPath(o.saveDir);
+    app.SetScreenSize(o.width, o.height);
+    engine::io::InstallSceneLoader(world);
+    // Physics settings name the layers that scene files refer to: load them before any scene.
+    engine::PhysicsWorld::Of(world);
+
+    // Sound: OpenAL in play mode (the null device when there is no sound card), silence headless.
+    std::unique_ptr<engine::AudioDevice> audio;
+    if (!o.headless) audio = engine::CreateOpenALAudioDevice();
+    if (!audio) audio = engine::CreateNullAudioDevice();
+    engine::AudioSystem::Install(world, std::move(audio));
+
+    engine::Input& input = engine::Input::Of(world);
+    engine::RenderService& render = engine::RenderService::Of(world);
+    engine::UiSystem& ui = engine::UiSystem::Of(world);
+    render.SetUiDrawList(&ui.drawList());
+    ui.spriteLoader = [](engine::World& w, const std::string& path) { return w.resources().Load<engine::Texture>(path); };
+
+    if (!o.headless) {
+        impl_->window = engine::Window::Create("Foamrun", o.width, o.height, error);
+        if (!impl_->window) return false;
+        auto device = engine::CreateWindowRenderDevice(*impl_->window, error);
+        if (!device) return false;
+        render.SetDevice(std::move(device));
+        input.SetPump(engine::CreateSdlInputPump());
+        input.SetScreenSize(impl_->window->width(), impl_->window->height());
+        app.SetScreenSize(impl_->window->width(), impl_->window->height());
+        impl_->canRender = true;
+    } else {
+        input.SetScreenSize(o.width, o.height);
+        render.SetScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
+        // Headless runs draw only when a picture is asked for.
+        bool wantsPictures = !o.screenshotFile.empty() || impl_->script.has_value();
+        if (wantsPictures) {
+            std::string why;
+            auto device = engine::CreateOffscreenRenderDevice(o.width, o.height, why);
+            if (device) {
+                render.SetDevice(std::move(device));
+                render.autoRender = false;
+                impl_->canRender = true;
+            } else if (!o.screenshotFile.empty()) {
+                error = "--screenshot: no offscreen renderer: " + why;
+                return false;
+            }
+        }
+    }
+    input.onPauseChanged.AddListener([&app](bool paused) { app.SetPaused(paused); });
+    return true;
+}
+
+bool AppServices::Impl::Screenshot(const std::string& file, std::string& error) {
+    engine::RenderService& render = engine::RenderService::Of(world);
+    if (!canRender) {
+        error = "this run has no renderer";
+        return false;
+    }
+    if (!render.autoRender && !render.RenderNow(world)) {
+        error = "the frame could not be drawn";
+        return false;
+    }
+    return render.SaveScreenshot(file, error);
+}
 
 ScenarioHooks AppServices::Impl::Hooks() {
     ScenarioHooks h;
@@ -43,14 +123,21 @@ ScenarioHooks AppServices::Impl::Hooks() {
         prefs.Save();
         return WriteJsonFile(file, DumpState(world, &prefs.store(), log.entries()), error);
     };
-    h.screenRect = [](engine::GameObject& g) -> std::optional<engine::Rect> {
+    h.screenshot = [this](const std::string& file, std::string& error) { return Screenshot(file, error); };
+    h.screenRect = [this](engine::GameObject& g) -> std::optional<engine::Rect> {
         if (!g.GetComponent<engine::RectTransform>()) return std::nullopt;
-        return engine::RectTransform::Of(g).screenRect();
+        return engine::UiSystem::Of(world).ScreenRectOf(g);
+    };
+    h.setSlider = [](engine::GameObject& g, float value) {
+        auto* slider = g.GetComponent<engine::Slider>();
+        if (!slider) return false;
+        slider->SetValue(value);
+        return true;
     };
     h.lookArea = [this]() -> std::optional<engine::Rect> {
         engine::GameObject* field = ScenarioRunner::ResolvePath(world, "@FixedTouchField");
         if (!field || !field->GetComponent<engine::RectTransform>()) return std::nullopt;
-        return engine::RectTransform::Of(*field).screenRect();
+        return engine::UiSystem::Of(world).ScreenRectOf(*field);
     };
     return h;
 }
@@ -63,47 +150,48 @@ int AppServices::Impl::RunScript() {
     return status;
 }
 
-AppServices::~AppServices() = default;
-
-bool AppServices::Install(std::string& error) {
-    engine::World& world = impl_->world;
-    const Options& o = impl_->options;
+int AppServices::Impl::RunHeadless() {
     engine::Application& app = engine::Application::Of(world);
-    app.SetPersistentDataPath(o.saveDir);
-    app.SetScreenSize(o.width, o.height);
-    engine::io::InstallSceneLoader(world);
-    // Sound: OpenAL in play mode (the null device when there is no sound card), silence headless.
-    std::unique_ptr<engine::AudioDevice> device;
-    if (!o.headless) device = engine::CreateOpenALAudioDevice();
-    if (!device) device = engine::CreateNullAudioDevice();
-    engine::AudioSystem::Install(world, std::move(device));
-    (void)error;
-    return true;
+    int64_t frames = options.frames >= 0 ? options.frames : 600;
+    for (int64_t i = 0; i < frames && !app.quitRequested(); ++i) world.Step(options.dt);
+    return 0;
 }
 
-int AppServices::Run() {
-    engine::World& world = impl_->world;
-    const Options& o = impl_->options;
-    // The store opens once the first scene is known to be good: a bad scene writes nothing.
-    engine::PlayerPrefs::Of(world);
-    impl_->storeOpened = true;
+int AppServices::Impl::RunWindow() {
     engine::Application& app = engine::Application::Of(world);
-    if (impl_->script) return impl_->RunScript();
-    if (o.headless) {
-        int64_t frames = o.frames >= 0 ? o.frames : 600;
-        for (int64_t i = 0; i < frames && !app.quitRequested(); ++i) world.Step(o.dt);
-        return 0;
-    }
-    // Play mode without a window module yet: real-time frames until quit.
+    engine::Input& input = engine::Input::Of(world);
     auto last = std::chrono::steady_clock::now();
-    while (!app.quitRequested()) {
+    while (!app.quitRequested() && !input.quitRequested() && window->isOpen()) {
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         world.Step(dt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        if (window->width() != input.screenWidth() || window->height() != input.screenHeight()) {
+            input.SetScreenSize(window->width(), window->height());
+            app.SetScreenSize(window->width(), window->height());
+        }
+        window->Swap();
+        if (input.paused()) std::this_thread::sleep_for(std::chrono::milliseconds(50));  // minimised: idle
     }
     return 0;
+}
+
+int AppServices::Run() {
+    // The store opens once the first scene is known to be good: a bad scene writes nothing.
+    engine::PlayerPrefs::Of(impl_->world);
+    impl_->storeOpened = true;
+    int status;
+    if (impl_->script) status = impl_->RunScript();
+    else if (impl_->options.headless) status = impl_->RunHeadless();
+    else status = impl_->RunWindow();
+    if (status == 0 && !impl_->options.screenshotFile.empty()) {
+        std::string error;
+        if (!impl_->Screenshot(impl_->options.screenshotFile, error)) {
+            engine::LogError("--screenshot {}: {}", impl_->options.screenshotFile, error);
+            status = 1;
+        }
+    }
+    return status;
 }
 
 void AppServices::Shutdown() {

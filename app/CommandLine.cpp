@@ -103,6 +103,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             if (!value(o.scriptFile)) return std::nullopt;
         } else if (a == "--assets") {
             if (!value(o.assetsDir)) return std::nullopt;
+            o.assetsGiven = true;
         } else {
             error = "unknown flag '" + a + "'";
             return std::nullopt;

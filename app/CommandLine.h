@@ -20,6 +20,7 @@ struct Options {
     std::string screenshotFile;
     std::string scriptFile;
     std::string assetsDir = "assets";
+    bool assetsGiven = false;      // --assets was on the command line
     int width = 1280;
     int height = 720;
     bool portrait = false;

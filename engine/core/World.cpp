@@ -817,7 +817,7 @@ Scene* World::LoadSceneFileNow(const std::string& path, std::string name, int bu
         if (error) *error = msg;
         return nullptr;
     }
-    if (mode == LoadSceneMode::Single) UnloadAllScenes();
+    // The new scene is built first: a file that fails to load leaves the running scenes as they are.
     auto owned = std::make_unique<Scene>();
     owned->handle_ = nextSceneHandle_++;
     owned->name_ = std::move(name);
@@ -848,7 +848,12 @@ Scene* World::LoadSceneFileNow(const std::string& path, std::string name, int bu
                       scenes_.end());
         LogError("{}", msg);
         if (error) *error = msg;
+        ++failedSceneLoads_;
         return nullptr;
+    }
+    if (mode == LoadSceneMode::Single) {
+        for (Scene* other : loadedScenes())
+            if (other != &scene) UnloadScene(*other);
     }
     scene.loaded_ = true;
     if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = &scene;

@@ -149,6 +149,8 @@ public:
     std::vector<Scene*> loadedScenes() const;
     Scene& persistentScene() { return *persistent_; }
     Scene* FindScene(int handle) const;
+    // Scene loads that failed since the world began (their messages are in the log).
+    int failedSceneLoads() const { return failedSceneLoads_; }
 
     Event<Scene&, LoadSceneMode> sceneLoaded;
     Event<Scene&> sceneUnloaded;
@@ -267,6 +269,7 @@ private:
     float fixedAccumulator_ = 0;
     bool loadingScene_ = false;    // objects created by a loader wait to be woken together
     int loadingSceneHandle_ = -1;  // the scene being loaded
+    int failedSceneLoads_ = 0;
 };
 
 }  // namespace engine

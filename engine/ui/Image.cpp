@@ -22,7 +22,7 @@ void Image::Populate(UiDrawBuilder& out, const UiPlacement& placement) {
     q.texture = sprite;
     q.uv = {0, 0, 1, 1};
     q.cornerRadius = cornerRadius * placement.scale;
-    if (type == Type::Filled) {
+    if (imageType == Type::Filled) {
         switch (fillMethod) {
             case FillMethod::Horizontal: q.fill = UiFillMethod::Horizontal; break;
             case FillMethod::Vertical: q.fill = UiFillMethod::Vertical; break;
@@ -42,5 +42,5 @@ void Image::Populate(UiDrawBuilder& out, const UiPlacement& placement) {
 
 }  // namespace engine
 
-FOAM_REFLECT(engine::Image, spritePath, type, fillMethod, fillAmount, fillOrigin, fillClockwise, cornerRadius)
+FOAM_REFLECT(engine::Image, spritePath, imageType, fillMethod, fillAmount, fillOrigin, fillClockwise, cornerRadius)
 FOAM_REFLECT_BASE(engine::Image, engine::Graphic)

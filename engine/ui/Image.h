@@ -22,7 +22,7 @@ public:
 
     std::shared_ptr<Texture> sprite;  // nullptr: a plain colour. Not saved; scene files use spritePath
     std::string spritePath;           // asset path of the sprite, loaded through UiSystem::spriteLoader
-    Type type = Type::Simple;
+    Type imageType = Type::Simple;   // "imageType" in scene files ("type" names the component there)
     FillMethod fillMethod = FillMethod::Radial360;
     float fillAmount = 1;             // [Limit: 0..1] (clamped when drawn)
     int fillOrigin = 0;

@@ -86,7 +86,7 @@ void Slider::UpdateVisualState() {
     auto setAxis = [axis](Vector2& v, float x) { (axis == 0 ? v.x : v.y) = x; };
     if (RectTransform* fill = fillRect.get()) {
         auto* image = fill->gameObject().GetComponent<Image>();
-        if (image && image->type == Image::Type::Filled) {
+        if (image && image->imageType == Image::Type::Filled) {
             image->fillAmount = n;
         } else {
             Vector2 aMin = fill->anchorMin, aMax = fill->anchorMax;

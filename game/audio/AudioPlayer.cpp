@@ -4,6 +4,8 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/tween/UiTweens.h"
 #include "engine/ui/Image.h"
 #include "game/audio/GlobalAudioPlayer.h"
 #include "game/props/TimeToLive.h"
@@ -25,10 +27,15 @@ void AudioPlayer::Start() { playMusic("BGM"); }
 
 void AudioPlayer::SetKnob(RectTransform* knob, bool on, bool animate) {
     if (!knob) return;
-    Vector2 pivot{on ? 0.0f : 1.0f, 0.5f};
-    // The knob slides to its side in 0.1 s when toggled; at start it is simply placed.
-    (void)animate;
-    knob->pivot = pivot;
+    float pivotX = on ? 0.0f : 1.0f;
+    if (animate) {
+        // Toggled: the knob slides to its side in 0.1 s.
+        TweenSystem& tweens = TweenSystem::Of(world());
+        tweens.KillTweensOf(knob);
+        PivotXTo(tweens, *knob, pivotX, 0.1f).SetEase(Ease::Linear);
+    } else {
+        knob->pivot = {pivotX, 0.5f};
+    }
     size_t picture = on ? 0 : 1;
     if (Image* image = knob->GetComponent<Image>(); image && picture < statusBtn.size()) image->sprite = statusBtn[picture];
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/events/EventDispatcher.h"
 #include "game/player/ControlPlayer.h"
 
@@ -24,7 +25,7 @@ void HitHideAndSeekBot(engine::GameObject&) {}
 
 void MoveHeightNow(ControlPlayer& player) {
     engine::Transform& t = player.transform();
-    t.SetPosition(t.position());
+    engine::TweenSystem::Of(player.world()).MoveYTo(t, t.position().y, 0);
 }
 
 }  // namespace PlayerHooks

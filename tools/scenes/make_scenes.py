@@ -162,7 +162,7 @@ def player():
              "joystick": "@/Canvas/Joystick#Joystick", "VexloCameraTarget": "@/Player/CameraRoot",
              "targetSpeed": 6, "JumpHeight": 1.2, "JumpTimeout": -1, "FallTimeout": 0.15, "Gravity": -15,
              "GroundLayers": [DEADLY_LAYER], "footTrail": "@/Player/FootTrail#ParticleEffect",
-             "fillSpeed": "@/Canvas/Boosters/Speed/Fill#Image", "fillShield": "@/Canvas/Boosters/Shield/Fill#Image",
+             "_vexloTargetYaw": 0, "fillSpeed": "@/Canvas/Boosters/Speed/Fill#Image", "fillShield": "@/Canvas/Boosters/Shield/Fill#Image",
              "x2Speed": "@/Canvas/Boosters/X2"},
         ],
         "children": [
@@ -231,7 +231,9 @@ def hud():
                          {"target": "@/TutorialController#TutorialController", "operation": "OnSliderValueChanged", "pass": "sender"}]}],
              children=[rect("Fill", (0, 0), (0, 0), (0, 0), pivot=(0.5, 0), anchor_max=(1, 1), comps=[image("#4CD964C0", cornerRadius=30, raycastTarget=False)]),
                        rect("Handle", (0.5, 1), (0, 0), (90, 90), comps=[image("#FFFFFF", cornerRadius=45, raycastTarget=False)]),
-                       rect("Label", (0.5, 0), (0, -40), (160, 50), comps=[text("大小", 30)])]),
+                       rect("Label", (0.5, 0), (0, -40), (160, 50), comps=[text("大小", 30)]),
+                       rect("Min", (0.5, 0), (60, 20), (10, 10)),
+                       rect("Max", (0.5, 1), (60, -20), (10, 10))]),
         rect("Lives", (0, 1), (130, -70), (200, 80),
              comps=[image("#00000050", cornerRadius=20)],
              children=[rect("Heart", (0, 0.5), (45, 0), (56, 56), comps=[image("#FF3B5C", cornerRadius=28)]),
@@ -246,27 +248,62 @@ def hud():
              children=[
                  rect("Speed", (0.5, 1), (0, -70), (120, 120), comps=[image("#3FA9F5C0", cornerRadius=60)],
                       children=[rect("Fill", (0.5, 0.5), (0, 0), (120, 120),
-                                     comps=[image("#FFFFFF80", type=1, fillMethod=4, fillAmount=0, cornerRadius=60, raycastTarget=False)]),
+                                     comps=[image("#FFFFFF80", imageType=3, fillMethod=4, fillAmount=0, cornerRadius=60, raycastTarget=False)]),
                                 rect("Label", (0.5, 0.5), (0, 0), (120, 120), comps=[text("加速", 30, bold=True)])]),
                  rect("Shield", (0.5, 1), (0, -210), (120, 120), comps=[image("#9B59B6C0", cornerRadius=60)],
                       children=[rect("Fill", (0.5, 0.5), (0, 0), (120, 120),
-                                     comps=[image("#FFFFFF80", type=1, fillMethod=4, fillAmount=0, cornerRadius=60, raycastTarget=False)]),
+                                     comps=[image("#FFFFFF80", imageType=3, fillMethod=4, fillAmount=0, cornerRadius=60, raycastTarget=False)]),
                                 rect("Label", (0.5, 0.5), (0, 0), (120, 120), comps=[text("护盾", 30, bold=True)])]),
                  rect("X2", (0.5, 1), (0, -320), (120, 60), comps=[text("x2", 44, color="#FFD23F", bold=True)], active=False),
              ]),
+        # Size tutorial: the dimming overlay and the pointing finger.
+        rect("TutorialOverlay", (0, 0), (0, 0), (0, 0), pivot=(0, 0), anchor_max=(1, 1), active=False,
+             comps=[image("#00000070", raycastTarget=False)]),
+        rect("Finger", (0, 0.5), (170, 0), (90, 90), comps=[image("#FFFFFF", cornerRadius=20, raycastTarget=False)],
+             children=[rect("Tip", (0.5, 1), (0, 10), (30, 40), comps=[image("#FFD1B3", cornerRadius=12, raycastTarget=False)])]),
         rect("PlayButton", (0.5, 0.5), (0, -120), (420, 140),
-             comps=[image("#4CD964", cornerRadius=40), {"type": "Button"}],
+             comps=[image("#4CD964", cornerRadius=40), {"type": "PanelSwitch"}, {"type": "BtnAnim", "btn": "@/Canvas/PlayButton#Button"},
+                    {"type": "Button", "onClick": [{"target": "@/GameManager#GameManager", "operation": "StartGame"},
+                                                   {"target": "@/Canvas/PlayButton#PanelSwitch", "operation": "Hide"}]}],
              children=[rect("Label", (0.5, 0.5), (0, 0), (420, 140), comps=[text("开始游戏", 56, bold=True)])]),
-        rect("Loser", (0.5, 0.5), (0, 0), (900, 560), active=False,
-             comps=[image("#2E2E48E8", cornerRadius=40)],
+        rect("Loser", (0.5, 0.5), (0, 0), (900, 600), active=False,
+             comps=[image("#2E2E48E8", cornerRadius=40), {"type": "PanelSwitch"}],
              children=[rect("Title", (0.5, 1), (0, -90), (800, 100), comps=[text("生命耗尽！", 64, bold=True)]),
-                       rect("Home", (0.5, 0), (0, 110), (360, 110), comps=[image("#FF6F91", cornerRadius=30), {"type": "Button"}],
+                       rect("Revive", (0.5, 0.5), (0, 0), (520, 150),
+                            comps=[image("#4CD964", cornerRadius=30),
+                                   {"type": "Button", "onClick": [{"target": "@/Player#Stats", "operation": "OnRewardRevive"}]}],
+                            children=[rect("Label", (0.5, 0.5), (-40, 0), (400, 150), comps=[text("看视频复活", 44, bold=True)]),
+                                      rect("Countdown", (1, 0.5), (-70, 0), (100, 100),
+                                           comps=[image("#FFFFFF60", imageType=3, fillMethod=4, fillAmount=1, cornerRadius=50, raycastTarget=False),
+                                                  {"type": "ReviveUI", "fill": "@/Canvas/Loser/Revive/Countdown#Image",
+                                                   "timeTxt": "@/Canvas/Loser/Revive/Countdown/Time#Text",
+                                                   "BackToHome": "@/Canvas/Loser/Home"}],
+                                           children=[rect("Time", (0.5, 0.5), (0, 0), (100, 100), comps=[text("5s", 36, bold=True)])])]),
+                       rect("Home", (0.5, 0), (0, 100), (360, 110), active=False,
+                            comps=[image("#FF6F91", cornerRadius=30),
+                                   {"type": "Button", "onClick": [{"target": "@/Player#Stats", "operation": "ResetGame"},
+                                                                  {"target": "@/Canvas/Loser#PanelSwitch", "operation": "Hide"}]}],
                             children=[rect("Label", (0.5, 0.5), (0, 0), (360, 110), comps=[text("回到起点", 44)])])]),
     ]
     return {"name": "Canvas", "layer": UI_LAYER,
             "components": [{"type": "RectTransform"},
                            {"type": "Canvas", "scaleMode": 1, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}],
             "children": children}
+
+
+SOUNDS = ["BGM", "BGMHNS", "Button", "Buy", "CheckPoint", "Dead", "GoodBye", "Jump", "MissedPunch", "OnLand",
+          "Punch", "TakeCoin"]
+
+
+def audio_player():
+    rows = []
+    for name in SOUNDS:
+        row = {"name": name, "volume": 1, "MinTimeBetweenCall": 0.1 if name in ("Jump", "OnLand") else 0,
+               "loop": False, "clip": ["Resources/Audio/" + name]}
+        if name.startswith("BGM"):
+            row["volume"] = 0.6
+        rows.append(row)
+    return {"type": "AudioPlayer", "AudioList": rows, "settings": {"MusicVolume": 0.7, "SFXVolume": 0.9}}
 
 
 def game_scene():
@@ -283,6 +320,17 @@ def game_scene():
                                                  "loser": "@/Canvas/Loser", "jumpBtn": "@/Canvas/JumpButton",
                                                  "playBtn": "@/Canvas/PlayButton"}]},
         {"name": "GameScene", "components": [{"type": "GameScene"}]},
+        {"name": "GameManager", "components": [{"type": "GameManager", "player": "@/Player",
+                                                 "moneyTxt": "@/Canvas/Money/Amount#Text",
+                                                 "timePlayedTxt": "@/Canvas/Clock#Text"}]},
+        {"name": "TutorialController", "components": [{"type": "TutorialController",
+                                                          "scalingBtn": "@/Canvas/SizeSlider/Handle#Transform",
+                                                          "fingy": "@/Canvas/Finger#Transform",
+                                                          "slider": "@/Canvas/SizeSlider#Slider",
+                                                          "min": "@/Canvas/SizeSlider/Min#Transform",
+                                                          "max": "@/Canvas/SizeSlider/Max#Transform",
+                                                          "BackGround": "@/Canvas/TutorialOverlay"}]},
+        {"name": "Audio", "components": [{"type": "AudioSource", "playOnAwake": False}, audio_player()]},
         course(),
         player(),
         hud(),
@@ -301,7 +349,7 @@ def loading_scene():
              rect("Title", (0.5, 0.6), (0, 0), (1400, 200), comps=[text("泡泡跑酷 Foamrun", 110, bold=True)]),
              rect("BarBack", (0.5, 0.3), (0, 0), (1000, 60), comps=[image("#00000050", cornerRadius=30)],
                   children=[rect("Bar", (0.5, 0.5), (0, 0), (1000, 60),
-                                 comps=[image("#FFD23F", type=1, fillMethod=0, fillAmount=0, cornerRadius=30),
+                                 comps=[image("#FFD23F", imageType=3, fillMethod=0, fillAmount=0, cornerRadius=30),
                                         {"type": "LoadingScene", "image": "@/Canvas/BarBack/Bar#Image"}])]),
              rect("Hint", (0.5, 0.2), (0, 0), (1200, 80), comps=[text("加载中…", 40)]),
          ]},

@@ -27,14 +27,14 @@ TEST_F(DrawListTest, FilledImagesCarryTheirFillBackToFront) {
     back.GetComponent<Image>()->color = Color::red();
     GameObject& gauge = Rectangle("Gauge", {100, 100}, {64, 64});
     auto& img = *gauge.GetComponent<Image>();
-    img.type = Image::Type::Filled;
+    img.imageType = Image::Type::Filled;
     img.fillMethod = Image::FillMethod::Radial360;
     img.fillAmount = 0.25f;
     img.fillOrigin = 2;
     img.fillClockwise = false;
     GameObject& bar = Rectangle("Bar", {300, 100}, {200, 20});
     auto& barImg = *bar.GetComponent<Image>();
-    barImg.type = Image::Type::Filled;
+    barImg.imageType = Image::Type::Filled;
     barImg.fillMethod = Image::FillMethod::Horizontal;
     barImg.fillAmount = 1.7f;  // drawn clamped
     barImg.fillOrigin = 5;     // not an origin of a horizontal fill: the default one

@@ -1,0 +1,454 @@
+#include "engine/nav/NavMeshAgent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <recastnavigation/DetourCommon.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMesh_local.h"
+#include "engine/nav/OffMeshLink.h"
+
+namespace engine {
+
+namespace {
+inline const float* F(const Vector3& v) { return &v.x; }
+inline float* F(Vector3& v) { return &v.x; }
+inline Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
+
+NavMeshInternals* InternalsOf(const Component& c) {
+    NavMesh* nav = c.world().GetService<NavMesh>();
+    return nav ? nav->internals() : nullptr;
+}
+
+bool Pending(const dtCrowdAgent* ag) {
+    return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING || ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+}  // namespace
+
+// ---- component -----------------------------------------------------------------------------------------
+
+void NavMeshAgent::OnEnable() {
+    if (registered_) return;
+    NavMesh::Of(world()).internals()->AddAgent(*this);
+    registered_ = true;
+}
+
+void NavMeshAgent::OnDisable() {
+    if (!registered_) return;
+    if (auto* in = InternalsOf(*this)) in->RemoveAgent(*this);
+    registered_ = false;
+}
+
+bool NavMeshAgent::SetDestination(Vector3 target) {
+    auto* in = InternalsOf(*this);
+    if (!in || !registered_) return false;
+    return in->RequestTarget(*this, target);
+}
+
+Vector3 NavMeshAgent::destination() const {
+    auto* in = InternalsOf(*this);
+    return in && hasDestination_ && crowdIndex_ >= 0 ? in->ToWorld(destination_) : destination_;
+}
+
+bool NavMeshAgent::SetDestinationTo(const std::string& objectPath) {
+    GameObject* target = world().Find(objectPath);
+    if (!target) {
+        LogWarning("NavMeshAgent on '{}': SetDestinationTo: no active object '{}'", World::PathOf(gameObject()), objectPath);
+        return false;
+    }
+    return SetDestination(target->transform().position());
+}
+
+void NavMeshAgent::ResetPath() {
+    hasDestination_ = false;
+    requestPending_ = false;
+    arrived_ = false;
+    remaining_ = 0;
+    auto* in = InternalsOf(*this);
+    if (in && in->crowd && crowdIndex_ >= 0) in->crowd->resetMoveTarget(crowdIndex_);
+}
+
+bool NavMeshAgent::Warp(Vector3 position) {
+    auto* in = InternalsOf(*this);
+    if (!in || !registered_ || !in->crowd) return false;
+    hasDestination_ = false;
+    requestPending_ = false;
+    arrived_ = false;
+    remaining_ = 0;
+    in->UnplaceAgent(*this);
+    return in->PlaceAgent(*this, in->ToNav(position));
+}
+
+Vector3 NavMeshAgent::velocity() const {
+    auto* in = InternalsOf(*this);
+    if (!in || !in->crowd || crowdIndex_ < 0) return {};
+    if (linkPhase_ == LinkPhase::Approach || linkPhase_ == LinkPhase::Traverse) return linkVelocity_;
+    if (linkPhase_ == LinkPhase::Waiting) return {};
+    return V(in->crowd->getAgent(crowdIndex_)->vel);
+}
+
+Vector3 NavMeshAgent::nextPosition() const {
+    auto* in = InternalsOf(*this);
+    if (!in || !in->crowd || crowdIndex_ < 0) return transform().position() - Vector3{0, baseOffset, 0};
+    return in->ToWorld(V(in->crowd->getAgent(crowdIndex_)->npos));
+}
+
+float NavMeshAgent::remainingDistance() const {
+    auto* in = InternalsOf(*this);
+    if (!in || !in->crowd || crowdIndex_ < 0) return 0;
+    if (requestPending_) return Vector3::Distance(nextPosition(), destination_);
+    return remaining_;
+}
+
+bool NavMeshAgent::pathPending() const {
+    auto* in = InternalsOf(*this);
+    if (!in || !in->crowd || crowdIndex_ < 0) return false;
+    return requestPending_ || Pending(in->crowd->getAgent(crowdIndex_));
+}
+
+bool NavMeshAgent::hasPath() const {
+    auto* in = InternalsOf(*this);
+    if (!in || !in->crowd || crowdIndex_ < 0 || !hasDestination_) return false;
+    if (linkPhase_ != LinkPhase::None) return true;
+    const dtCrowdAgent* ag = in->crowd->getAgent(crowdIndex_);
+    return ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0;
+}
+
+NavMeshPathStatus NavMeshAgent::pathStatus() const {
+    auto* in = InternalsOf(*this);
+    if (!in || !in->crowd || crowdIndex_ < 0) return NavMeshPathStatus::PathInvalid;
+    const dtCrowdAgent* ag = in->crowd->getAgent(crowdIndex_);
+    if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) return NavMeshPathStatus::PathInvalid;
+    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->partial) return NavMeshPathStatus::PathPartial;
+    return NavMeshPathStatus::PathComplete;
+}
+
+bool NavMeshAgent::isOnOffMeshLink() const {
+    return crowdIndex_ >= 0 && (linkPhase_ == LinkPhase::Traverse || linkPhase_ == LinkPhase::Waiting ||
+                                 linkPhase_ == LinkPhase::Crowd);
+}
+
+OffMeshLinkData NavMeshAgent::currentOffMeshLinkData() const {
+    OffMeshLinkData d;
+    if (crowdIndex_ < 0 || linkPhase_ == LinkPhase::None) return d;
+    d.valid = true;
+    d.activated = true;
+    auto* in = InternalsOf(*this);
+    d.startPos = in ? in->ToWorld(linkStart_) : linkStart_;
+    d.endPos = in ? in->ToWorld(linkEnd_) : linkEnd_;
+    if (in && linkId_ > 0 && linkId_ <= in->links.size()) d.offMeshLink = in->links[linkId_ - 1];
+    return d;
+}
+
+void NavMeshAgent::CompleteOffMeshLink() {
+    auto* in = InternalsOf(*this);
+    if (!in || !in->crowd || crowdIndex_ < 0 || linkPhase_ == LinkPhase::None) return;
+    in->CompleteLink(*this);
+}
+
+bool NavMeshAgent::CalculatePath(Vector3 target, NavMeshPath& path) const {
+    auto* in = InternalsOf(*this);
+    path.ClearCorners();
+    if (!in || !in->crowd || crowdIndex_ < 0) return false;
+    return in->CalculatePath(nextPosition(), target, path);
+}
+
+// ---- internals: agents ---------------------------------------------------------------------------------
+
+Vector3 NavMeshInternals::AgentPosition(const NavMeshAgent& a) const {
+    return ToNav(a.transform().position() - Vector3{0, a.baseOffset, 0});
+}
+
+void NavMeshInternals::AddAgent(NavMeshAgent& a) {
+    agents.push_back(&a);
+    a.crowdIndex_ = -1;
+    a.linkPhase_ = NavMeshAgent::LinkPhase::None;
+    a.hasDestination_ = false;
+    a.requestPending_ = false;
+    a.arrived_ = false;
+    a.remaining_ = 0;
+    if (crowd) PlaceAgent(a, AgentPosition(a));
+}
+
+void NavMeshInternals::RemoveAgent(NavMeshAgent& a) {
+    UnplaceAgent(a);
+    auto it = std::find(agents.begin(), agents.end(), &a);
+    if (it != agents.end()) agents.erase(it);
+}
+
+void NavMeshInternals::UnplaceAgent(NavMeshAgent& a) {
+    if (crowd && a.crowdIndex_ >= 0) crowd->removeAgent(a.crowdIndex_);
+    a.crowdIndex_ = -1;
+    a.linkPhase_ = NavMeshAgent::LinkPhase::None;
+    a.applied_ = {};
+}
+
+namespace {
+float EffectiveSpeed(const NavMeshAgent& a) {
+    if (a.isStopped || !std::isfinite(a.speed)) return 0;
+    return std::max(0.0f, a.speed);
+}
+
+dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float speed) {
+    dtCrowdAgentParams p;
+    std::memset(&p, 0, sizeof(p));
+    p.radius = std::max(0.05f, a.radius);
+    p.height = std::max(0.1f, a.height);
+    p.maxAcceleration = std::isfinite(a.acceleration) ? std::max(0.0f, a.acceleration) : 0.0f;
+    p.maxSpeed = speed;
+    p.collisionQueryRange = p.radius * 8.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 0;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    int avoid = static_cast<int>(a.obstacleAvoidanceType);
+    if (avoid > 0) {
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType = static_cast<unsigned char>(std::min(avoid, 4) - 1);
+    }
+    p.queryFilterType = 0;
+    return p;
+}
+}  // namespace
+
+bool NavMeshInternals::PlaceAgent(NavMeshAgent& a, Vector3 position) {
+    if (!crowd) return false;
+    dtPolyRef ref;
+    Vector3 nearest;
+    if (!Nearest(position, ref, nearest)) {
+        if (!a.warnedPlacement_) {
+            a.warnedPlacement_ = true;
+            LogWarning("NavMeshAgent on '{}': no navmesh near ({:.2f}, {:.2f}, {:.2f}); it waits until there is one",
+                       World::PathOf(a.gameObject()), position.x, position.y, position.z);
+        }
+        return false;
+    }
+    float speed = a.arrived_ ? 0.0f : EffectiveSpeed(a);
+    dtCrowdAgentParams p = ParamsOf(a, speed);
+    crowdMaxRadius = std::max(crowdMaxRadius, p.radius);
+    int idx = crowd->addAgent(F(nearest), &p);
+    if (idx < 0) {
+        CreateCrowd(std::max(8, crowdCapacity * 2));
+        idx = crowd->addAgent(F(nearest), &p);
+        if (idx < 0) return false;
+    }
+    a.crowdIndex_ = idx;
+    a.applied_ = {speed, p.maxAcceleration, p.radius, p.height, static_cast<int>(a.obstacleAvoidanceType)};
+    a.linkPhase_ = NavMeshAgent::LinkPhase::None;
+    a.warnedPlacement_ = false;
+    WriteTransform(a, F(nearest));
+    a.lastChangeCount_ = a.transform().changeCount();
+    if (a.hasDestination_) RequestTarget(a, a.destination_);
+    return true;
+}
+
+bool NavMeshInternals::RequestTarget(NavMeshAgent& a, Vector3 target) {
+    if (!crowd || a.crowdIndex_ < 0) {
+        // Kept for when the agent lands on a navmesh.
+        a.destination_ = target;
+        a.hasDestination_ = std::isfinite(target.x) && std::isfinite(target.y) && std::isfinite(target.z);
+        return false;
+    }
+    dtPolyRef ref;
+    Vector3 nearest;
+    if (!Nearest(target, ref, nearest)) return false;
+    const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
+    bool live = ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->targetState != DT_CROWDAGENT_TARGET_FAILED;
+    // Game code sets the same destination every frame: a new path only when the target really moved.
+    if (a.hasDestination_ && live && (nearest - a.destination_).sqrMagnitude() < 1e-4f) return true;
+    if (!crowd->requestMoveTarget(a.crowdIndex_, ref, F(nearest))) return false;
+    a.destination_ = nearest;
+    a.hasDestination_ = true;
+    a.requestPending_ = true;
+    a.arrived_ = false;
+    return true;
+}
+
+void NavMeshInternals::ApplyParams(NavMeshAgent& a, bool force) {
+    float speed = a.arrived_ ? 0.0f : EffectiveSpeed(a);
+    int avoid = static_cast<int>(a.obstacleAvoidanceType);
+    const auto& ap = a.applied_;
+    if (!force && ap.speed == speed && ap.acceleration == a.acceleration && ap.radius == std::max(0.05f, a.radius) &&
+        ap.height == std::max(0.1f, a.height) && ap.avoidance == avoid)
+        return;
+    dtCrowdAgentParams p = ParamsOf(a, speed);
+    crowd->updateAgentParameters(a.crowdIndex_, &p);
+    a.applied_ = {speed, a.acceleration, p.radius, p.height, avoid};
+}
+
+void NavMeshInternals::WriteTransform(NavMeshAgent& a, const float* pos) {
+    if (!a.updatePosition) return;
+    Transform& t = a.transform();
+    Vector3 p{pos[0], pos[1] - SurfaceBias() + a.baseOffset, pos[2]};
+    if (!(t.position() == p)) t.SetPosition(p);
+}
+
+float NavMeshInternals::Remaining(const NavMeshAgent& a) const {
+    if (!a.hasDestination_) return 0;
+    const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
+    Vector3 pos = V(ag->npos);
+    if (a.linkPhase_ != NavMeshAgent::LinkPhase::None) {
+        Vector3 end = V(ag->corridor.getTarget());
+        float d = a.linkPhase_ == NavMeshAgent::LinkPhase::Approach ? Vector3::Distance(pos, a.linkStart_) +
+                                                                           Vector3::Distance(a.linkStart_, a.linkEnd_)
+                                                                     : Vector3::Distance(pos, a.linkEnd_);
+        return d + Vector3::Distance(a.linkEnd_, end);
+    }
+    if (Pending(ag)) return Vector3::Distance(pos, a.destination_);
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return 0;
+    // Along the corners the crowd keeps; past the last one, the straight line to the path's end.
+    float sum = 0;
+    Vector3 prev = pos;
+    for (int i = 0; i < ag->ncorners; ++i) {
+        Vector3 c = V(&ag->cornerVerts[i * 3]);
+        sum += Vector3::Distance(prev, c);
+        prev = c;
+        if (ag->cornerFlags[i] & DT_STRAIGHTPATH_END) return sum;
+    }
+    return sum + Vector3::Distance(prev, V(ag->corridor.getTarget()));
+}
+
+void NavMeshInternals::StepLink(NavMeshAgent& a, float dt) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+    float step = EffectiveSpeed(a) * dt;
+    auto moveTowards = [&](const Vector3& goal) {
+        Vector3 pos = V(ag->npos);
+        Vector3 d = goal - pos;
+        float len = d.magnitude();
+        if (len <= step || len < 1e-4f) {
+            dtVcopy(ag->npos, F(goal));
+            a.linkVelocity_ = dt > 0 && len > 1e-4f ? d / dt : Vector3{};
+            return true;
+        }
+        Vector3 np = pos + d * (step / len);
+        dtVcopy(ag->npos, F(np));
+        a.linkVelocity_ = d * (EffectiveSpeed(a) / len);
+        return false;
+    };
+    switch (a.linkPhase_) {
+        case NavMeshAgent::LinkPhase::Approach:
+            if (moveTowards(a.linkStart_)) {
+                a.linkPhase_ = a.autoTraverseOffMeshLink ? NavMeshAgent::LinkPhase::Traverse : NavMeshAgent::LinkPhase::Waiting;
+                if (a.linkPhase_ == NavMeshAgent::LinkPhase::Waiting) a.linkVelocity_ = {};
+            }
+            break;
+        case NavMeshAgent::LinkPhase::Traverse:
+            if (moveTowards(a.linkEnd_)) CompleteLink(a);
+            break;
+        default: break;
+    }
+}
+
+void NavMeshInternals::CompleteLink(NavMeshAgent& a) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+    dtVcopy(ag->npos, F(a.linkEnd_));
+    dtVset(ag->vel, 0, 0, 0);
+    dtVset(ag->dvel, 0, 0, 0);
+    dtVset(ag->nvel, 0, 0, 0);
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
+    a.linkPhase_ = NavMeshAgent::LinkPhase::None;
+    a.linkVelocity_ = {};
+    WriteTransform(a, ag->npos);
+    a.lastChangeCount_ = a.transform().changeCount();
+}
+
+void NavMeshInternals::UpdateAgents(float dt) {
+    if (!crowd) return;
+    for (size_t i = 0; i < agents.size(); ++i) {
+        NavMeshAgent& a = *agents[i];
+        if (a.crowdIndex_ < 0) {
+            PlaceAgent(a, AgentPosition(a));
+            if (a.crowdIndex_ < 0) continue;
+        }
+        dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+        Transform& t = a.transform();
+        if (a.linkPhase_ == NavMeshAgent::LinkPhase::None && t.changeCount() != a.lastChangeCount_) {
+            // Moved from outside (a teleport, a script): the agent follows, keeping its destination.
+            Vector3 p = AgentPosition(a);
+            a.lastChangeCount_ = t.changeCount();
+            if ((p - V(ag->npos)).sqrMagnitude() > 1e-6f) {
+                UnplaceAgent(a);
+                if (!PlaceAgent(a, p)) continue;
+                ag = crowd->getEditableAgent(a.crowdIndex_);
+            }
+        }
+        ApplyParams(a, false);
+        if (a.linkPhase_ != NavMeshAgent::LinkPhase::None) {
+            if (a.linkPhase_ != NavMeshAgent::LinkPhase::Crowd) StepLink(a, dt);
+            continue;
+        }
+        // Take links before the crowd would: it triggers within 2.25 radii of the link start, after its own
+        // corner update; corners of the last frame and a reach of one more frame's motion come first.
+        int n = ag->ncorners;
+        if (ag->state == DT_CROWDAGENT_STATE_WALKING && n > 0 &&
+            (ag->cornerFlags[n - 1] & DT_STRAIGHTPATH_OFFMESH_CONNECTION)) {
+            const float* c = &ag->cornerVerts[(n - 1) * 3];
+            float reach = ag->params.radius * 2.25f + std::max(ag->params.maxSpeed, dtVlen(ag->vel)) * dt * 2.0f + 0.05f;
+            if (dtVdist2DSqr(ag->npos, c) < reach * reach) {
+                dtPolyRef refs[2];
+                float s[3], e[3];
+                if (ag->corridor.moveOverOffmeshConnection(ag->cornerPolys[n - 1], refs, s, e, query)) {
+                    ag->state = DT_CROWDAGENT_STATE_OFFMESH;
+                    ag->ncorners = 0;
+                    ag->nneis = 0;
+                    dtVset(ag->vel, 0, 0, 0);
+                    dtVset(ag->dvel, 0, 0, 0);
+                    dtVset(ag->nvel, 0, 0, 0);
+                    a.linkStart_ = V(s);
+                    a.linkEnd_ = V(e);
+                    const dtOffMeshConnection* con = mesh->getOffMeshConnectionByRef(refs[1]);
+                    a.linkId_ = con ? con->userId : 0;
+                    a.linkPhase_ = NavMeshAgent::LinkPhase::Approach;
+                    StepLink(a, dt);
+                }
+            }
+        }
+    }
+    crowd->update(dt, nullptr);
+    for (NavMeshAgent* ap : agents) {
+        NavMeshAgent& a = *ap;
+        if (a.crowdIndex_ < 0) continue;
+        dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+        a.requestPending_ = false;
+        if (ag->state == DT_CROWDAGENT_STATE_OFFMESH && a.linkPhase_ == NavMeshAgent::LinkPhase::None) {
+            // The crowd took a link on its own (it animates it): report the link until it lets go.
+            a.linkPhase_ = NavMeshAgent::LinkPhase::Crowd;
+            a.linkStart_ = V(ag->npos);
+            a.linkEnd_ = V(ag->corridor.getPos());
+        } else if (ag->state == DT_CROWDAGENT_STATE_WALKING && a.linkPhase_ == NavMeshAgent::LinkPhase::Crowd) {
+            a.linkPhase_ = NavMeshAgent::LinkPhase::None;
+        }
+        Transform& t = a.transform();
+        if (a.linkPhase_ != NavMeshAgent::LinkPhase::Waiting) {
+            WriteTransform(a, ag->npos);
+            if (a.updateRotation && dt > 0) {
+                Vector3 v = a.linkPhase_ == NavMeshAgent::LinkPhase::None ? V(ag->vel) : a.linkVelocity_;
+                v.y = 0;
+                if (v.sqrMagnitude() > 0.01f) {
+                    Quaternion goal = Quaternion::LookRotation(v);
+                    Quaternion cur = t.rotation();
+                    Quaternion next = Quaternion::RotateTowards(cur, goal, std::max(0.0f, a.angularSpeed) * dt);
+                    if (!(next == cur)) t.SetRotation(next);
+                }
+            }
+        }
+        a.remaining_ = Remaining(a);
+        // The crowd eases into the end of a path without ever quite reaching it: within a centimetre the
+        // agent has arrived, and it holds there (speed 0) until its destination moves away.
+        bool onPath = a.hasDestination_ && a.linkPhase_ == NavMeshAgent::LinkPhase::None &&
+                      ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+        if (onPath && a.remaining_ < 0.01f) a.remaining_ = 0;
+        a.arrived_ = onPath && a.remaining_ <= std::max(0.0f, a.stoppingDistance);
+        a.lastChangeCount_ = t.changeCount();
+    }
+}
+
+}  // namespace engine
+
+FOAM_REFLECT(engine::NavMeshAgent, speed, acceleration, angularSpeed, stoppingDistance, baseOffset, radius, height,
+             isStopped, autoTraverseOffMeshLink, updatePosition, updateRotation, obstacleAvoidanceType, avoidancePriority)
+FOAM_METHODS(engine::NavMeshAgent, SetDestinationTo, ResetPath, CompleteOffMeshLink)

@@ -1,0 +1,24 @@
+#include "engine/nav/NavMeshObstacle.h"
+
+#include "engine/core/Reflect.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMesh_local.h"
+
+namespace engine {
+
+void NavMeshObstacle::OnEnable() {
+    if (registered_) return;
+    NavMesh::Of(world()).internals()->AddObstacle(*this);
+    registered_ = true;
+}
+
+void NavMeshObstacle::OnDisable() {
+    if (!registered_) return;
+    if (auto* nav = world().GetService<NavMesh>()) nav->internals()->RemoveObstacle(*this);
+    registered_ = false;
+}
+
+}  // namespace engine
+
+FOAM_REFLECT(engine::NavMeshObstacle, shape, center, size, radius, height, carving, carvingMoveThreshold)

@@ -1,0 +1,55 @@
+// engine/render/GlyphAtlas.h — rasterised glyphs packed into one 8-bit coverage image.
+//
+// Glyphs are rasterised at whole pixel sizes on first use and packed in shelves. The image is
+// `size` × `size`, top row first; the GPU side uploads it when `version()` changes (rows between
+// dirtyTop and dirtyBottom). When full, Reset() empties it and bumps `generation()`, which tells text
+// layouts made before that their atlas places are gone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Font;
+
+struct AtlasGlyph {
+    int x = 0, y = 0;          // top-left corner in the atlas, pixels
+    int width = 0, height = 0; // 0 for blank glyphs (spaces)
+    int offsetX = 0;           // from the pen position to the bitmap's left edge
+    int offsetY = 0;           // from the baseline to the bitmap's top (negative: above)
+    float advance = 0;         // pen movement, pixels
+};
+
+class GlyphAtlas final {
+public:
+    explicit GlyphAtlas(int size = 2048);  // [Limit: 256..4096]
+
+    // The glyph at a pixel size (clamped to 1..256), synthetic bold when asked; nullptr when the atlas is full.
+    const AtlasGlyph* Get(const Font& font, int glyph, int pixelSize, bool bold);
+    void Reset();
+
+    int size() const { return size_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    uint32_t version() const { return version_; }
+    uint32_t generation() const { return generation_; }
+    size_t glyphCount() const { return glyphs_.size(); }
+    int dirtyTop() const { return dirtyTop_; }
+    int dirtyBottom() const { return dirtyBottom_; }  // exclusive; dirtyTop >= dirtyBottom: nothing dirty
+    void ClearDirty() { dirtyTop_ = size_; dirtyBottom_ = 0; }
+
+private:
+    bool Place(int w, int h, int& x, int& y);
+
+    int size_;
+    std::vector<uint8_t> pixels_;
+    std::unordered_map<uint64_t, AtlasGlyph> glyphs_;
+    int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
+    uint32_t version_ = 1;
+    uint32_t generation_ = 1;
+    int dirtyTop_ = 0, dirtyBottom_ = 0;
+};
+
+}  // namespace engine

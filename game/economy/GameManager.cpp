@@ -1,0 +1,89 @@
+#include "game/economy/GameManager.h"
+
+#include "engine/core/Reflect.h"
+#include "engine/core/Text.h"
+#include "engine/core/World.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Text.h"
+#include "game/economy/CurrencyManager.h"
+#include "game/state/GameSeams.h"
+#include "game/state/SavedKeys.h"
+
+void GameManager::Awake() {
+    instance = this;
+    timePlayed = SavedKeys::Get(world(), SavedKeys::TimePlayed);
+    money = static_cast<double>(SavedKeys::Get(world(), SavedKeys::Money));
+    moneyText = money;
+    ShowMoney(money);
+}
+
+void GameManager::Update() {
+    if (started) timePlayed += world().time().deltaTime;
+    if (timePlayedTxt) timePlayedTxt->text = CurrencyManager::ConvertTime2(static_cast<int>(timePlayed));
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (paused) SavedKeys::Set(world(), SavedKeys::TimePlayed, timePlayed);
+}
+
+void GameManager::StartGame() {
+    started = true;
+    ADManagerSeam::ShowBox(world());
+    ADManagerSeam::ShowBlackAd(world());
+}
+
+void GameManager::UpdateMoney(double income) {
+    money += income;
+    SavedKeys::Set(world(), SavedKeys::Money, static_cast<float>(money));
+    if (!(income > 0)) {
+        moneyText = money;
+        ShowMoney(money);
+        return;
+    }
+    if (!animCoinTemplate) {
+        // No coin to fly: the counter still has to count the gain.
+        Land(income);
+        return;
+    }
+    engine::GameObject& coin = world().Instantiate(*animCoinTemplate, UIManagerSeam::SomeThingHolder(world()));
+    if (coin.transform().childCount() > 0)
+        if (auto* label = coin.transform().GetChild(0).gameObject().GetComponent<engine::Text>())
+            label->text = "+" + engine::text::Double(income);
+    FlyCoin(coin, income);
+}
+
+// The coin rises, then flies to the counter; the counter counts when it lands. A coin destroyed in
+// flight ends silently (its tweens go with it) and its gain is not counted up.
+void GameManager::FlyCoin(engine::GameObject& coin, double income) {
+    engine::Ref<GameManager> self(this);
+    engine::Ref<engine::GameObject> flying(&coin);
+    float top = coin.transform().position().y + CoinRiseHeight;
+    engine::TweenSystem::Of(world())
+        .MoveYTo(coin.transform(), top, CoinRiseTime)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([self, flying, income] {
+            if (!self || !flying) return;
+            engine::Vector3 counter =
+                self->moneyTxt ? self->moneyTxt->transform().position() : flying->transform().position();
+            engine::TweenSystem::Of(self->world())
+                .MoveTo(flying->transform(), counter, CoinFlyTime)
+                .SetEase(engine::Ease::InBack)
+                .OnComplete([self, flying, income] {
+                    if (flying) flying->world().Destroy(flying.get());
+                    if (self) self->Land(income);
+                });
+        });
+}
+
+void GameManager::Land(double income) {
+    moneyText += income;
+    ShowMoney(moneyText);
+}
+
+void GameManager::ShowMoney(double amount) {
+    if (moneyTxt) moneyTxt->text = CurrencyManager::Convert(amount);
+}
+
+FOAM_REFLECT(GameManager, player, moneyText, moneyTxt, wayOutOfHideNSeek, squidGameManager, timePlayed, timePlayedTxt,
+             animCoinTemplate)
+FOAM_METHODS(GameManager, StartGame)

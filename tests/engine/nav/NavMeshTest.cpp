@@ -1,0 +1,434 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/nav/NavMeshSettings.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/OffMeshLink.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// Adds an axis-aligned box given by its min and max corners.
+void Box(NavMeshBuildInput& in, Vector3 lo, Vector3 hi, bool walkable = true) {
+    in.AddBox(Matrix4x4::identity(), (lo + hi) * 0.5f, (hi - lo) * 0.5f, walkable);
+}
+
+std::string TempDir(const std::string& name) {
+    std::string dir = ::testing::TempDir() + "foam_nav_" + name;
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+struct NavFixture : ::testing::Test {
+    World world;
+    NavMesh& nav = NavMesh::Of(world);
+    NavMeshBuildSettings settings;
+    NavMeshBuildInput input;
+
+    NavFixture() {
+        nav.SetCacheDirectory("");
+        settings.agentRadius = 0.4f;
+        settings.cellSize = 0.2f;
+        settings.cellHeight = 0.1f;
+        settings.tileSize = 32;
+        Box(input, {-10, -1, -10}, {10, 0, 10});  // floor, top at y = 0
+    }
+    void Bake() {
+        std::string error;
+        ASSERT_TRUE(nav.Bake(settings, input, &error)) << error;
+    }
+    NavMeshAgent& Agent(Vector3 at, const char* name = "Agent") {
+        auto& go = world.CreateGameObject(name);
+        go.transform().SetPosition(at);
+        return go.AddComponent<NavMeshAgent>();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Step(kDt);
+    }
+    // Steps until `done` or `seconds` pass; returns whether `done` became true.
+    template <typename F>
+    bool RunUntil(float seconds, F done) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+            world.Step(kDt);
+            if (done()) return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+// The usage example: an agent walks around a wall to its destination and stops short of it.
+TEST_F(NavFixture, AgentWalksAroundAWallAndStopsWithinStoppingDistance) {
+    Box(input, {-0.25f, 0, -5}, {0.25f, 2, 5}, false);  // wall across the straight line
+    Bake();
+    NavMeshAgent& agent = Agent({-5, 0, 0});
+    agent.speed = 4;
+    agent.stoppingDistance = 0.5f;
+    ASSERT_TRUE(agent.isOnNavMesh());
+    ASSERT_TRUE(agent.SetDestination({5, 0, 0}));
+    EXPECT_TRUE(agent.pathPending());
+    Frames(1);
+    EXPECT_FALSE(agent.pathPending());
+    EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
+    float first = agent.remainingDistance();
+    EXPECT_GT(first, 10.5f);  // around the wall, longer than the straight 10
+    float widest = 0, last = first;
+    for (int i = 0; i < 600; ++i) {
+        world.Step(kDt);
+        widest = std::max(widest, std::fabs(agent.transform().position().z));
+        if (i % 30 == 29 && last > agent.stoppingDistance) {  // shrinks every half second until it arrives
+            EXPECT_LT(agent.remainingDistance(), last) << "at frame " << i;
+            last = agent.remainingDistance();
+        }
+        EXPECT_LE(agent.velocity().magnitude(), agent.speed + 0.01f);
+    }
+    Vector3 p = agent.transform().position();
+    EXPECT_LE(Vector3::Distance(p, {5, 0, 0}), agent.stoppingDistance + 0.05f);
+    EXPECT_LE(agent.remainingDistance(), agent.stoppingDistance);
+    EXPECT_GT(widest, 5.0f);  // it went round an end of the wall
+    EXPECT_LT(agent.velocity().magnitude(), 0.05f);
+    EXPECT_NEAR(p.y, 0, 0.02f);  // on the floor, not a voxel above it
+}
+
+TEST_F(NavFixture, StoppedAgentsHoldAndResumeAndSpeedChangesTakeHold) {
+    Bake();
+    NavMeshAgent& agent = Agent({-8, 0, 0});
+    agent.speed = 3;
+    agent.SetDestination({8, 0, 0});
+    Frames(60);
+    agent.isStopped = true;
+    Frames(60);  // brakes within a second
+    Vector3 held = agent.transform().position();
+    Frames(30);
+    EXPECT_LT(Vector3::Distance(held, agent.transform().position()), 0.01f);
+    EXPECT_LT(agent.velocity().magnitude(), 0.01f);
+    agent.isStopped = false;
+    agent.speed = 6;
+    Frames(60);
+    EXPECT_GT(agent.velocity().magnitude(), 5.0f);
+    // With no stopping distance it ends on its destination, and the remaining distance reads 0 there.
+    EXPECT_TRUE(RunUntil(5, [&] { return agent.remainingDistance() == 0; }));
+    EXPECT_LT(Vector3::Distance(agent.transform().position(), {8, 0, 0}), 0.02f);
+}
+
+TEST_F(NavFixture, BaseOffsetAndExternalMovesAndWarp) {
+    Bake();
+    NavMeshAgent& agent = Agent({0, 0, 0});
+    agent.baseOffset = 1.0f;
+    Frames(1);
+    EXPECT_NEAR(agent.transform().position().y, 1.0f, 0.15f);
+    // Moving the transform from outside takes the agent along, and it keeps its destination.
+    agent.SetDestination({6, 0, 6});
+    Frames(2);
+    agent.transform().SetPosition({-6, 1, -6});
+    Frames(1);
+    EXPECT_LT(Vector3::Distance(agent.nextPosition(), {-6, 0, -6}), 0.3f);
+    EXPECT_TRUE(RunUntil(10, [&] { return Vector3::Distance(agent.nextPosition(), {6, 0, 6}) < 0.2f; }));
+    // Warp drops the path.
+    EXPECT_TRUE(agent.Warp({3, 0, -3}));
+    EXPECT_FALSE(agent.hasPath());
+    EXPECT_LT(Vector3::Distance(agent.transform().position(), {3, 1, -3}), 0.2f);
+    Frames(30);
+    EXPECT_LT(Vector3::Distance(agent.transform().position(), {3, 1, -3}), 0.2f);
+    EXPECT_FALSE(agent.Warp({50, 0, 50}));  // far from any navmesh
+}
+
+TEST_F(NavFixture, DisablingAndEnablingKeepsThePosition) {
+    Bake();
+    NavMeshAgent& agent = Agent({-4, 0, 2});
+    agent.SetDestination({4, 0, 2});
+    Frames(40);
+    Vector3 before = agent.transform().position();
+    agent.SetEnabled(false);
+    EXPECT_FALSE(agent.isOnNavMesh());
+    Frames(30);
+    EXPECT_EQ(agent.transform().position(), before);  // free: nothing drives it
+    agent.transform().SetPosition(before + Vector3{0, 0, 1});  // a physics hand-over moves it meanwhile
+    agent.SetEnabled(true);
+    EXPECT_TRUE(agent.isOnNavMesh());
+    EXPECT_FALSE(agent.hasPath());
+    Frames(10);
+    EXPECT_LT(Vector3::Distance(agent.transform().position(), before + Vector3{0, 0, 1}), 0.05f);
+    EXPECT_EQ(nav.agentCount(), 1u);
+}
+
+// Two rooms joined by a corridor; an obstacle in the corridor cuts one off while it is enabled.
+TEST_F(NavFixture, CarvingObstacleBlocksThenFreesACorridor) {
+    input.Clear();
+    Box(input, {-10, -1, -4}, {-2, 0, 4});
+    Box(input, {2, -1, -4}, {10, 0, 4});
+    Box(input, {-2, -1, -1}, {2, 0, 1});  // corridor, 2 wide
+    Bake();
+    NavMeshPath path;
+    ASSERT_TRUE(nav.CalculatePath({-6, 0, 0}, {6, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+
+    auto& block = world.CreateGameObject("Splitter");
+    block.transform().SetPosition({0, 1, 0});
+    auto& obstacle = block.AddComponent<NavMeshObstacle>();
+    obstacle.size = {1, 2, 3};
+    nav.FlushObstacles();
+    EXPECT_TRUE(nav.obstaclesUpToDate());
+    ASSERT_TRUE(nav.CalculatePath({-6, 0, 0}, {6, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    EXPECT_LT(path.corners.back().x, 0);
+
+    // An agent sent across waits at the cut; once the obstacle goes, it walks on.
+    NavMeshAgent& agent = Agent({-6, 0, 0});
+    agent.SetDestination({6, 0, 0});
+    Frames(240);
+    EXPECT_LT(agent.transform().position().x, 0);
+    obstacle.SetEnabled(false);
+    EXPECT_TRUE(RunUntil(2, [&] { return nav.obstaclesUpToDate(); }));
+    ASSERT_TRUE(nav.CalculatePath({-6, 0, 0}, {6, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    agent.SetDestination({6, 0, 0.01f});  // game code sets it every frame; this asks for a fresh path
+    EXPECT_TRUE(RunUntil(10, [&] { return agent.transform().position().x > 5.5f; }));
+}
+
+TEST_F(NavFixture, MovingObstacleCarvesWhereItIs) {
+    Bake();
+    auto& go = world.CreateGameObject("Crate");
+    go.transform().SetPosition({-5, 0.5f, 0});
+    auto& obstacle = go.AddComponent<NavMeshObstacle>();
+    obstacle.shape = NavMeshObstacle::Shape::Capsule;
+    obstacle.radius = 1;
+    nav.FlushObstacles();
+    NavMeshHit hit;
+    auto blocked = [&](Vector3 p) {
+        if (!nav.SamplePosition(p, hit, 0.5f)) return true;
+        return Vector2::Distance({hit.position.x, hit.position.z}, {p.x, p.z}) > 0.05f;
+    };
+    EXPECT_TRUE(blocked({-5, 0, 0}));
+    go.transform().SetPosition({5, 0.5f, 0});
+    Frames(1);
+    nav.FlushObstacles();
+    EXPECT_FALSE(blocked({-5, 0, 0}));
+    EXPECT_TRUE(blocked({5, 0, 0}));
+}
+
+// Two platforms with a gap; a link joins them. A manual agent stops on the link for the game to move it.
+TEST_F(NavFixture, OffMeshLinkAcrossAGapIsReportedAndCompleted) {
+    input.Clear();
+    Box(input, {-8, -1, -3}, {-1, 0, 3});
+    Box(input, {1, -1, -3}, {8, 0, 3});
+    auto& linkGo = world.CreateGameObject("Jump");
+    auto& link = linkGo.AddComponent<OffMeshLink>();
+    link.startPoint = {-1.5f, 0, 0};
+    link.endPoint = {1.5f, 0, 0};
+    Bake();
+    NavMeshPath path;
+    ASSERT_TRUE(nav.CalculatePath({-5, 0, 0}, {5, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+
+    NavMeshAgent& agent = Agent({-5, 0, 0});
+    agent.autoTraverseOffMeshLink = false;
+    agent.SetDestination({5, 0, 0});
+    ASSERT_TRUE(RunUntil(5, [&] { return agent.isOnOffMeshLink(); }));
+    OffMeshLinkData data = agent.currentOffMeshLinkData();
+    EXPECT_TRUE(data.valid);
+    EXPECT_LT(Vector3::Distance(data.endPos, {1.5f, 0, 0}), 0.3f);
+    EXPECT_EQ(data.offMeshLink.get(), &link);
+    EXPECT_LT(Vector3::Distance(agent.transform().position(), data.startPos), 0.05f);  // it waits at the start
+    // The game carries it across, as the bots do, then completes the link.
+    Transform& t = agent.transform();
+    for (int i = 0; i < 120 && !(t.position() == data.endPos); ++i) {
+        t.SetPosition(Vector3::MoveTowards(t.position(), data.endPos, agent.speed * kDt));
+        world.Step(kDt);
+        EXPECT_TRUE(agent.isOnOffMeshLink());
+    }
+    agent.CompleteOffMeshLink();
+    EXPECT_FALSE(agent.isOnOffMeshLink());
+    EXPECT_TRUE(RunUntil(5, [&] { return Vector3::Distance(t.position(), {5, 0, 0}) < 0.2f; }));
+
+    // An agent left to itself takes the link on its own, and the way back too.
+    NavMeshAgent& runner = Agent({-5, 0, 2}, "Runner");
+    runner.SetDestination({5, 0, 2});
+    bool sawLink = false;
+    EXPECT_TRUE(RunUntil(10, [&] {
+        sawLink = sawLink || runner.isOnOffMeshLink();
+        return Vector3::Distance(runner.transform().position(), {5, 0, 2}) < 0.2f;
+    }));
+    EXPECT_TRUE(sawLink);
+    runner.SetDestination({-5, 0, 2});
+    EXPECT_TRUE(RunUntil(10, [&] { return Vector3::Distance(runner.transform().position(), {-5, 0, 2}) < 0.2f; }));
+
+    // Without the link the far side cannot be reached.
+    link.SetEnabled(false);
+    nav.FlushObstacles();
+    ASSERT_TRUE(nav.CalculatePath({-5, 0, 0}, {5, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+}
+
+TEST_F(NavFixture, PathsToIslandsArePartialAndOffTheMeshInvalid) {
+    Box(input, {20, -1, 20}, {24, 0, 24});  // an island
+    Bake();
+    NavMeshPath path;
+    ASSERT_TRUE(nav.CalculatePath({0, 0, 0}, {22, 0, 22}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    EXPECT_LT(Vector3::Distance(path.corners.back(), {10, 0, 10}), 1.0f);  // the nearest reachable corner
+    EXPECT_FALSE(nav.CalculatePath({0, 0, 0}, {0, 50, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+    EXPECT_TRUE(path.corners.empty());
+    ASSERT_TRUE(nav.CalculatePath({-5, 0, -5}, {5, 0, 5}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(path.length(), Vector3::Distance({-5, 0, -5}, {5, 0, 5}), 0.2f);
+
+    NavMeshAgent& agent = Agent({0, 0, 0});
+    Frames(1);
+    ASSERT_TRUE(agent.CalculatePath({22, 0, 22}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    agent.SetDestination({22, 0, 22});
+    Frames(2);
+    EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathPartial);
+    EXPECT_FALSE(agent.SetDestination({0, 50, 0}));
+}
+
+TEST_F(NavFixture, BakesAreCachedByContentAndDamagedCachesAreRebuilt) {
+    for (int i = 0; i < 4; ++i) Box(input, {-6.0f + 3 * i, 0, 2}, {-5.0f + 3 * i, 1, 3});
+    std::string dir = TempDir("cache");
+    nav.SetCacheDirectory(dir);
+    Bake();
+    EXPECT_FALSE(nav.lastBake().fromCache);
+    int polys = nav.lastBake().polygons;
+    Bake();
+    EXPECT_TRUE(nav.lastBake().fromCache);
+    EXPECT_EQ(nav.lastBake().polygons, polys);
+    NavMeshPath path;
+    EXPECT_TRUE(nav.CalculatePath({-8, 0, -8}, {8, 0, 8}, path));
+
+    // Other content, other file.
+    settings.agentRadius = 0.5f;
+    Bake();
+    EXPECT_FALSE(nav.lastBake().fromCache);
+    settings.agentRadius = 0.4f;
+
+    // A damaged file is reported and replaced.
+    std::vector<std::filesystem::path> files;
+    for (auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 2u);
+    for (auto& f : files) {
+        std::fstream s(f, std::ios::in | std::ios::out | std::ios::binary);
+        s.seekp(200);
+        s.write("garbage!", 8);
+    }
+    CaptureLogSink log;
+    {
+        ScopedLogSink scoped(log);
+        Bake();
+    }
+    EXPECT_FALSE(nav.lastBake().fromCache);
+    EXPECT_TRUE(log.Contains("ignored"));
+    Bake();
+    EXPECT_TRUE(nav.lastBake().fromCache);
+    std::filesystem::remove_all(dir);
+}
+
+// Any number of workers bakes the same bytes.
+TEST_F(NavFixture, ParallelBakeMatchesSerialBake) {
+    for (int i = 0; i < 30; ++i) Box(input, {-9.0f + 0.6f * i, 0, -1.0f * (i % 5)}, {-8.6f + 0.6f * i, 1, 0.5f});
+    auto fileOf = [&](int threads) {
+        std::string dir = TempDir("threads" + std::to_string(threads));
+        nav.SetCacheDirectory(dir);
+        settings.threads = threads;
+        Bake();
+        EXPECT_FALSE(nav.lastBake().fromCache);
+        auto it = std::filesystem::directory_iterator(dir);
+        std::ifstream f(it->path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        std::filesystem::remove_all(dir);
+        return bytes;
+    };
+    std::string serial = fileOf(1);
+    EXPECT_FALSE(serial.empty());
+    EXPECT_EQ(fileOf(4), serial);
+    EXPECT_GT(nav.lastBake().tiles, 4);
+}
+
+TEST_F(NavFixture, BadSettingsAndInputAreRefusedByName) {
+    Bake();
+    struct Case {
+        void (*change)(NavMeshBuildSettings&, NavMeshBuildInput&);
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {[](NavMeshBuildSettings& s, NavMeshBuildInput&) { s.agentRadius = 0; }, "agentRadius"},
+        {[](NavMeshBuildSettings& s, NavMeshBuildInput&) { s.agentMaxSlope = 95; }, "agentMaxSlope"},
+        {[](NavMeshBuildSettings& s, NavMeshBuildInput&) { s.tileSize = 4; }, "tileSize"},
+        {[](NavMeshBuildSettings& s, NavMeshBuildInput&) { s.cellSize = 0.001f; }, "cellSize"},
+        {[](NavMeshBuildSettings&, NavMeshBuildInput& in) { in.indices.push_back(9999); }, "triangle"},
+        {[](NavMeshBuildSettings&, NavMeshBuildInput& in) { in.vertices[0] = NAN; }, "vertex 0"},
+        {[](NavMeshBuildSettings&, NavMeshBuildInput& in) { in.Clear(); }, "no walkable geometry"},
+    };
+    for (const Case& c : cases) {
+        NavMeshBuildSettings s = settings;
+        NavMeshBuildInput in = input;
+        c.change(s, in);
+        if (c.fragment == std::string("triangle")) {
+            in.indices.push_back(0);
+            in.indices.push_back(0);
+            in.walkable.push_back(1);
+        }
+        std::string error;
+        EXPECT_FALSE(nav.Bake(s, in, &error));
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    }
+    EXPECT_TRUE(nav.isBuilt());  // the previous mesh stays
+    NavMeshPath path;
+    EXPECT_TRUE(nav.CalculatePath({-5, 0, 0}, {5, 0, 0}, path));
+}
+
+// A scene made of components: settings, sources (one not walkable), an agent; the bake gathers them.
+TEST(NavMeshScene, BakesFromSourcesAndSettings) {
+    World world;
+    NavMesh& nav = NavMesh::Of(world);
+    nav.SetCacheDirectory("");
+    auto& settingsGo = world.CreateGameObject("NavSettings");
+    auto& s = settingsGo.AddComponent<NavMeshSettings>();
+    s.agentRadius = 0.3f;
+    s.walkableLayers.value = ~(1 << 9);
+    auto& floor = world.CreateGameObject("Floor");
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.transform().SetLocalScale({12, 1, 12});
+    floor.AddComponent<NavMeshSource>();  // a unit box, scaled
+    auto& wall = world.CreateGameObject("Wall");
+    wall.transform().SetPosition({0, 1, 0});
+    wall.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    auto& ws = wall.AddComponent<NavMeshSource>();
+    ws.size = {8, 2, 0.5f};  // turned: it runs along x
+    ws.walkable = false;
+    auto& ignored = world.CreateGameObject("Ignored");
+    ignored.SetLayer(9);
+    ignored.transform().SetPosition({0, 0, 20});
+    ignored.AddComponent<NavMeshSource>().size = {4, 1, 4};
+    std::string error;
+    ASSERT_TRUE(nav.BakeFromScene(&error)) << error;
+    EXPECT_FLOAT_EQ(nav.settings().agentRadius, 0.3f);
+    NavMeshHit hit;
+    EXPECT_FALSE(nav.SamplePosition({0, 0.5f, 20}, hit, 1.0f));  // layer 9 left out
+    EXPECT_FALSE(nav.SamplePosition({2, 2, 0}, hit, 0.3f));      // no walking on the wall's top
+    NavMeshPath path;
+    ASSERT_TRUE(nav.CalculatePath({0, 0, -4}, {0, 0, 4}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_GT(path.length(), 8.5f);  // around the wall
+    // A source switched on after the bake asks for a new one.
+    auto& island = world.CreateGameObject("Island");
+    island.transform().SetPosition({0, -0.5f, 12});
+    island.AddComponent<NavMeshSource>().size = {4, 1, 4};
+    world.Step(kDt);
+    EXPECT_TRUE(nav.SamplePosition({0, 0, 12}, hit, 0.3f));
+}

@@ -1,0 +1,51 @@
+// A world whose saved store lives in a fresh temporary folder, removed afterwards. Restart() opens
+// a new world over the same folder: the next run of the game.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/storage/PlayerPrefs.h"
+
+class StateTestWorld {
+public:
+    static constexpr float kFrame = 1.0f / 60;
+
+    StateTestWorld() {
+        char pattern[] = "/tmp/foam-gamestate-XXXXXX";
+        char* made = mkdtemp(pattern);
+        EXPECT_NE(made, nullptr);
+        dir_ = made ? made : "";
+        Open();
+    }
+    ~StateTestWorld() {
+        world_.reset();
+        std::error_code ignored;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    }
+    StateTestWorld(const StateTestWorld&) = delete;
+    StateTestWorld& operator=(const StateTestWorld&) = delete;
+
+    engine::World& world() { return *world_; }
+    engine::PlayerPrefs& prefs() { return engine::PlayerPrefs::Of(*world_); }
+    void Restart() {
+        world_.reset();
+        Open();
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) world_->Step(kFrame);
+    }
+
+private:
+    void Open() {
+        world_ = std::make_unique<engine::World>();
+        world_->AddService(std::make_unique<engine::PlayerPrefs>(dir_));
+    }
+    std::string dir_;
+    std::unique_ptr<engine::World> world_;
+};
