@@ -366,7 +366,7 @@ void NavMeshInternals::UpdateAgents(float dt) {
         }
         dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
         Transform& t = a.transform();
-        if (a.linkPhase_ == NavMeshAgent::LinkPhase::None && t.changeCount() != a.lastChangeCount_) {
+        if (a.linkPhase_ == NavMeshAgent::LinkPhase::None && a.updatePosition && t.changeCount() != a.lastChangeCount_) {
             // Moved from outside (a teleport, a script): the agent follows, keeping its destination.
             Vector3 p = AgentPosition(a);
             a.lastChangeCount_ = t.changeCount();

@@ -34,13 +34,14 @@ public:
     float height = 2.0f;          // [Units: wu]
     bool isStopped = false;       // true: brakes and holds on its path; false: goes on
     bool autoTraverseOffMeshLink = true;  // false: waits on a link until CompleteOffMeshLink
-    bool updatePosition = true;
+    bool updatePosition = true;   // false: the transform is neither written nor followed
     bool updateRotation = true;
     ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::LowQualityObstacleAvoidance;
     int avoidancePriority = 50;   // kept for scene files; the crowd treats agents alike
 
     // Asks for a path to the navmesh point nearest `target`. False when the agent is not on the navmesh
-    // or no navmesh lies near the target.
+    // or no navmesh lies near the target. The same point again keeps the current path (game code sets
+    // its destination every frame); ResetPath() first forces a new search.
     bool SetDestination(Vector3 target);
     Vector3 destination() const;  // the point the path leads to (the requested point before that)
     // Named operation for scene bindings and scripts: the destination is the named object's position

@@ -24,7 +24,7 @@ public:
     // A disabled or inactive mover does not move.
     int Move(Vector3 motion);
 
-    bool isGrounded() const { return isGrounded_; }  // touched ground during the last Move
+    bool isGrounded() const { return grounded; }  // touched ground during the last Move
     int collisionFlags() const { return collisionFlags_; }
     Vector3 velocity() const { return velocity_; }    // displacement of the last Move / frame time
 
@@ -37,10 +37,11 @@ public:
     float stepOffset = 0.3f;    // world units: highest step climbed
     float skinWidth = 0.08f;    // world units: gap kept to surfaces, > 0
     float minMoveDistance = 0.001f;  // world units: shorter moves are skipped
+    // Output, written by every Move (registered so that state dumps show it): isGrounded().
+    bool grounded = false;
 
 private:
     friend struct PhysicsBackend;
-    bool isGrounded_ = false;
     int collisionFlags_ = CollisionNone;
     Vector3 velocity_;
 };

@@ -263,7 +263,7 @@ FOAM_REFLECT(CapsuleCollider, center, radius, height, direction)
 FOAM_REFLECT_BASE(CapsuleCollider, Collider)
 FOAM_REFLECT(MeshCollider, vertices, indices, convex)
 FOAM_REFLECT_BASE(MeshCollider, Collider)
-FOAM_REFLECT(CharacterController, center, radius, height, slopeLimit, stepOffset, skinWidth, minMoveDistance)
+FOAM_REFLECT(CharacterController, center, radius, height, slopeLimit, stepOffset, skinWidth, minMoveDistance, grounded)
 FOAM_REFLECT_BASE(CharacterController, Collider)
 
 }  // namespace engine

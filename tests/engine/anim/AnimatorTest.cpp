@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -365,4 +366,20 @@ TEST(AnimatorControllerFile, ShippedControllersLoad) {
     auto player = world.resources().Load<AnimatorController>("controllers/Player");
     auto punch3 = world.resources().Load<AnimatorController>("controllers/PlayerPunch3");
     EXPECT_EQ(&punch3->graph(), &player->graph());
+    auto& go = world.CreateGameObject("Player");
+    auto& anim = go.AddComponent<Animator>();
+    anim.runtimeAnimatorController = player;
+    for (const char* p : {"Grounded", "Jump", "2ndJump", "FreeFall", "Attack", "disableTransition"})
+        EXPECT_TRUE(anim.HasParameter(Animator::StringToHash(p))) << p;
+    anim.Play("Smash", 0, 0);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Smash"));
+    anim.Play("Attack", 0, 0);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsTag("Attack"));
+    // The operations the game receives from clip events are all sent by some clip.
+    std::vector<std::string> sent;
+    for (const char* path : {"controllers/Player", "controllers/PlayerPunch3", "controllers/Fighter"})
+        for (const auto& clip : world.resources().Load<AnimatorController>(path)->clips())
+            for (const auto& e : clip.events) sent.push_back(e.function);
+    for (const char* op : {"DashToEnemy", "Attack", "Step", "StrongAttack", "ExitAttack", "OnLand", "EffFootStep", "Smash"})
+        EXPECT_NE(std::find(sent.begin(), sent.end(), op), sent.end()) << op;
 }

@@ -193,3 +193,43 @@ TEST_F(PhysicsTest, SphereCastDistancesOverEveryShape) {
 }
 
 }  // namespace engine::test
+
+namespace engine::test {
+
+// Box overlaps take a separating-axis path for boxes; Bullet's general test (here through a convex
+// hull of the same box) must agree with it wherever the answer is clear.
+TEST_F(PhysicsTest, OverlapBoxAgreesWithTheGeneralTestAtAnyOrientation) {
+    const Vector3 half(0.6f, 0.3f, 0.9f);
+    std::vector<Vector3> corners;
+    for (int i = 0; i < 8; ++i) corners.push_back({(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z});
+    const Vector3 boxAt(0, 0, 0), hullAt(100, 0, 0);
+    Quaternion targetRotation = Quaternion::Euler(20, 35, 50);
+    Box("Target", boxAt, half * 2.0f, 0, false, targetRotation);
+    GameObject& hull = world.CreateGameObject("Hull");
+    hull.transform().SetPositionAndRotation(hullAt, targetRotation);
+    auto& mesh = hull.AddComponent<MeshCollider>();
+    mesh.convex = true;
+    mesh.SetMesh(corners, {});
+    Steps(1);
+    Random random(7);
+    std::vector<Collider*> found;
+    int checked = 0;
+    for (int i = 0; i < 400; ++i) {
+        Vector3 offset(random.Range(-1.8f, 1.8f), random.Range(-1.2f, 1.2f), random.Range(-1.8f, 1.8f));
+        Quaternion q = Quaternion::Euler(random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f));
+        Vector3 qhalf(0.5f, 0.4f, 0.7f);
+        bool sat = Physics::OverlapBox(world, boxAt + offset, qhalf, q, found) > 0;
+        bool generalSmall = Physics::OverlapBox(world, hullAt + offset, qhalf * 0.97f, q, found) > 0;
+        bool generalLarge = Physics::OverlapBox(world, hullAt + offset, qhalf * 1.03f, q, found) > 0;
+        if (generalSmall) {
+            EXPECT_TRUE(sat) << i;
+        }
+        if (!generalLarge) {
+            EXPECT_FALSE(sat) << i;
+        }
+        checked += generalSmall == generalLarge;
+    }
+    EXPECT_GT(checked, 300);  // most cases are clear-cut
+}
+
+}  // namespace engine::test

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/io/SceneFile.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/CharacterMotor.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -12,15 +13,6 @@
 namespace engine::test {
 
 // Walks the mover like the player controller does: a constant speed and a steady push down.
-class WalkDriver final : public Behaviour {
-public:
-    Vector3 velocity{4, 0, 0};
-    void Update() override {
-        float dt = world().time().deltaTime;
-        GetComponent<CharacterController>()->Move((velocity + Vector3(0, -15, 0)) * dt);
-    }
-};
-
 TEST(PhysicsSceneFile, WalkScene) {
     World world;
     io::InstallSceneLoader(world);
@@ -39,7 +31,7 @@ TEST(PhysicsSceneFile, WalkScene) {
     EXPECT_TRUE(world.Find("Fighter")->GetComponent<Rigidbody>()->isKinematic);
     EXPECT_EQ(world.Find("Ramp")->GetComponent<MeshCollider>()->indices.size(), 6u);
 
-    player->AddComponent<WalkDriver>();
+    ASSERT_NE(player->GetComponent<CharacterMotor>(), nullptr) << "the scene drives its mover";
     float maxFeet = -10;
     for (int frame = 0; frame < 150; ++frame) {  // 2.5 s at 60 frames per second
         world.Step(1.0f / 60.0f);

@@ -71,7 +71,7 @@ TEST(PhysicsReflection, ComponentsAndFieldsAreRegistered) {
         {"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
         {"MeshCollider", {"isTrigger", "vertices", "indices", "convex"}},
         {"Rigidbody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints"}},
-        {"CharacterController", {"center", "radius", "height", "slopeLimit", "stepOffset", "skinWidth", "minMoveDistance"}},
+        {"CharacterController", {"center", "radius", "height", "slopeLimit", "stepOffset", "skinWidth", "minMoveDistance", "grounded"}},
     };
     for (const Expect& e : expected) {
         const TypeInfo* info = TypeRegistry::instance().Find(e.type);
