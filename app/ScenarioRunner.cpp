@@ -71,7 +71,20 @@ engine::GameObject* ScenarioRunner::ResolvePath(engine::World& world, const std:
         });
         return found;
     }
-    return world.Find(path);
+    // An object path names the object whether or not it is active (its flags are what tests look at).
+    std::string_view p(path);
+    if (p.front() == '/') p.remove_prefix(1);
+    size_t cut = p.find('/');
+    std::string_view rootName = p.substr(0, cut);
+    std::string_view rest = cut == std::string_view::npos ? std::string_view{} : p.substr(cut + 1);
+    engine::GameObject* found = nullptr;
+    world.VisitObjects(true, [&](engine::GameObject& g) {
+        if (g.transform().parent() || g.name() != rootName) return true;
+        engine::Transform* t = rest.empty() ? &g.transform() : g.transform().Find(rest);
+        if (t) found = &t->gameObject();
+        return found == nullptr;
+    });
+    return found;
 }
 
 std::optional<Json> ScenarioRunner::ReadField(engine::World& world, const std::string& pathDotField,

@@ -38,7 +38,7 @@ public:
     // Runs every command; returns 0, or 1 when an expectation or a command failed (the log says which).
     int Run();
 
-    // Resolves "/A/B", "@Type" or "#Tag" to an active object; nullptr when none matches.
+    // Resolves "/A/B" (active or not), "@Type" or "#Tag" (the first active one); nullptr when none matches.
     static engine::GameObject* ResolvePath(engine::World& world, const std::string& path);
     // Reads "PATH.FIELD" as JSON; nullopt with `error` set when the object or field is missing.
     static std::optional<nlohmann::json> ReadField(engine::World& world, const std::string& pathDotField,

@@ -92,6 +92,13 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
             continue;
         }
         cmd.args.assign(words.begin() + 1, words.end());
+        if (spec->kind == Kind::Expect && cmd.args.size() > 3) {
+            // The value is the rest of the line: "[5, 5, 5]" or a quoted text with spaces.
+            std::string value;
+            for (size_t i = 2; i < cmd.args.size(); ++i) value += (i > 2 ? " " : "") + cmd.args[i];
+            cmd.args.resize(2);
+            cmd.args.push_back(value);
+        }
         int n = static_cast<int>(cmd.args.size());
         if (n < spec->minArgs || n > spec->maxArgs)
             return fail(std::string(spec->name) + " takes " + std::to_string(spec->minArgs) +

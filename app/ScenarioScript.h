@@ -18,8 +18,8 @@
 //   screenshot FILE         write a PNG of the current frame
 //   expect PATH.FIELD OP VALUE      fail the run unless the comparison holds (OP: == != < <= > >= ~=)
 //
-// A PATH is an object path ("/Canvas/PlayButton"), "@Type" (the first active object with a component of
-// that type) or "#Tag" (the first active object with that tag). FIELD is a registered field of one of the
+// A PATH is an object path ("/Canvas/PlayButton", found whether or not it is active), "@Type" (the first
+// active object with a component of that type) or "#Tag" (the first active object with that tag). FIELD is a registered field of one of the
 // object's components ("Stats.lives" names the component; "lives" takes the first that has it), or one
 // of activeSelf, activeInHierarchy, name, tag, layer, position, position.x|y|z, localScale.
 #pragma once

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -81,7 +83,9 @@ NavMeshBuildSettings StressSettings(int threads) {
     return s;
 }
 
-std::string BenchCacheDir() { return (std::filesystem::temp_directory_path() / "foam_bench_navcache").string(); }
+std::string BenchCacheDir() {
+    return (std::filesystem::temp_directory_path() / ("foam_bench_navcache_" + std::to_string(getpid()))).string();
+}
 
 // Arguments: course side, obstacles, worker threads (0: the machine's).
 void BM_BakeFresh(benchmark::State& state) {

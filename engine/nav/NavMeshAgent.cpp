@@ -367,13 +367,17 @@ void NavMeshInternals::UpdateAgents(float dt) {
         dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
         Transform& t = a.transform();
         if (a.linkPhase_ == NavMeshAgent::LinkPhase::None && a.updatePosition && t.changeCount() != a.lastChangeCount_) {
-            // Moved from outside (a teleport, a script): the agent follows, keeping its destination.
+            // Moved from outside (a push, a script, a teleport): the agent follows and keeps its destination.
+            // A short move slides it along the mesh on its path; a long one places it anew.
             Vector3 p = AgentPosition(a);
             a.lastChangeCount_ = t.changeCount();
-            if ((p - V(ag->npos)).sqrMagnitude() > 1e-6f) {
+            float d2 = (p - V(ag->npos)).sqrMagnitude();
+            if (d2 > 4.0f) {
                 UnplaceAgent(a);
                 if (!PlaceAgent(a, p)) continue;
                 ag = crowd->getEditableAgent(a.crowdIndex_);
+            } else if (d2 > 1e-6f && ag->corridor.movePosition(F(p), query, &filter)) {
+                dtVcopy(ag->npos, ag->corridor.getPos());
             }
         }
         ApplyParams(a, false);

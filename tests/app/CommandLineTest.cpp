@@ -42,7 +42,7 @@ TEST(CommandLine, RejectsBadFlagsWithAReason) {
 
 TEST(ScenarioScript, ParsesCommandsAndComments) {
     std::string error;
-    auto s = ParseScenarioScript("# start\nwait 1.5\nstick 0 1   # forward\nexpect #Player.position.y > 0\n"
+    auto s = ParseScenarioScript("# start\nwait 1.5\nstick 0 1   # forward\nexpect #Player.position == [0, 5, 0]\n"
                                  "host ShowBanner  now \ncall @Stats Revive\n\nframes 10\n",
                                  "s.txt", error);
     ASSERT_TRUE(s) << error;
@@ -50,7 +50,8 @@ TEST(ScenarioScript, ParsesCommandsAndComments) {
     EXPECT_EQ(s->commands[0].kind, ScriptCommand::Kind::Wait);
     EXPECT_DOUBLE_EQ(s->commands[0].number[0], 1.5);
     EXPECT_EQ(s->commands[1].args.size(), 2u);
-    EXPECT_EQ(s->commands[2].args[0], "#Player.position.y");
+    EXPECT_EQ(s->commands[2].args[0], "#Player.position");
+    EXPECT_EQ(s->commands[2].args[2], "[0, 5, 0]");
     EXPECT_EQ(s->commands[3].args[0], "ShowBanner  now");
     EXPECT_EQ(s->commands[5].line, 8);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
@@ -26,8 +28,9 @@ void Box(NavMeshBuildInput& in, Vector3 lo, Vector3 hi, bool walkable = true) {
     in.AddBox(Matrix4x4::identity(), (lo + hi) * 0.5f, (hi - lo) * 0.5f, walkable);
 }
 
+// Unique per process: suites of several build trees may run at once.
 std::string TempDir(const std::string& name) {
-    std::string dir = ::testing::TempDir() + "foam_nav_" + name;
+    std::string dir = ::testing::TempDir() + "foam_nav_" + name + "_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     return dir;
 }
@@ -137,6 +140,13 @@ TEST_F(NavFixture, BaseOffsetAndExternalMovesAndWarp) {
     agent.transform().SetPosition({-6, 1, -6});
     Frames(1);
     EXPECT_LT(Vector3::Distance(agent.nextPosition(), {-6, 0, -6}), 0.3f);
+    // A small push slides it along the mesh and it carries on along its path.
+    Frames(30);
+    agent.transform().SetPosition(agent.transform().position() + Vector3{0.5f, 0, 0});
+    Vector3 pushed = agent.transform().position();
+    Frames(1);
+    EXPECT_TRUE(agent.hasPath());
+    EXPECT_LT(Vector3::Distance(agent.transform().position(), pushed), 0.2f);
     EXPECT_TRUE(RunUntil(10, [&] { return Vector3::Distance(agent.nextPosition(), {6, 0, 6}) < 0.2f; }));
     // Warp drops the path.
     EXPECT_TRUE(agent.Warp({3, 0, -3}));
