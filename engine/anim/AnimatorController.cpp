@@ -92,7 +92,7 @@ struct ControllerParser {
         return true;
     }
 
-    bool Clip(const Json& j, const std::string& path, AnimationClipDef& clip, bool isOverride) {
+    bool Clip(const Json& j, const std::string& path, AnimationClipDef& clip) {
         if (!j.is_object()) return Fail(path, "expected an object");
         for (auto& [key, value] : j.items())
             if (key != "length" && key != "loop" && key != "events" && key != "pose")
@@ -167,7 +167,6 @@ struct ControllerParser {
                 clip.pose.push_back(std::move(ch));
             }
         }
-        (void)isOverride;
         return true;
     }
 
@@ -283,7 +282,7 @@ struct ControllerParser {
             for (auto& [name, value] : it->items()) {
                 AnimationClipDef clip;
                 clip.name = name;
-                if (!Clip(value, "clips." + name, clip, false)) return false;
+                if (!Clip(value, "clips." + name, clip)) return false;
                 g.clipNames.push_back(name);
                 out.clips_.push_back(std::move(clip));
             }
@@ -395,7 +394,7 @@ struct ControllerParser {
                 if (out.clips_[i].name == name) slot = static_cast<int>(i);
             if (slot < 0) return Fail("clips." + name, "the base controller has no clip '" + name + "'");
             AnimationClipDef clip = out.clips_[static_cast<size_t>(slot)];  // unspecified keys keep the base's values
-            if (!Clip(value, "clips." + name, clip, true)) return false;
+            if (!Clip(value, "clips." + name, clip)) return false;
             out.clips_[static_cast<size_t>(slot)] = std::move(clip);
         }
         return true;

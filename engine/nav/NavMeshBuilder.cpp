@@ -149,9 +149,8 @@ struct TileJob {
     int polygons = 0;
 };
 
-void BuildTile(int tx, int tz, const rcConfig& base, const BakeResult& r, const NavMeshBuildSettings& s,
-               const NavMeshBuildInput& input, const std::vector<int>& tris, const std::vector<LinkDef>& links,
-               TileJob& job) {
+void BuildTile(int tx, int tz, const rcConfig& base, const BakeResult& r, const NavMeshBuildInput& input,
+               const std::vector<int>& tris, const std::vector<LinkDef>& links, TileJob& job) {
     rcContext ctx(false);
     rcConfig cfg = base;
     const float tcs = static_cast<float>(cfg.tileSize) * cfg.cs;
@@ -250,7 +249,6 @@ void BuildTile(int tx, int tz, const rcConfig& base, const BakeResult& r, const 
     if (hf) rcFreeHeightField(hf);
     if (chf) rcFreeCompactHeightfield(chf);
     if (lset) rcFreeHeightfieldLayerSet(lset);
-    (void)s;
 }
 
 }  // namespace
@@ -331,7 +329,7 @@ bool BakeTiles(const NavMeshBuildSettings& s, const NavMeshBuildInput& input, in
         for (size_t i = next.fetch_add(1); i < tileCount; i = next.fetch_add(1)) {
             int tx = static_cast<int>(i % static_cast<size_t>(r.tilesX));
             int tz = static_cast<int>(i / static_cast<size_t>(r.tilesX));
-            BuildTile(tx, tz, cfg, r, s, input, bins[i], links, jobs[i]);
+            BuildTile(tx, tz, cfg, r, input, bins[i], links, jobs[i]);
         }
     };
     int n = std::clamp(threads, 1, static_cast<int>(tileCount));
@@ -405,9 +403,14 @@ void Put(std::vector<uint8_t>& out, const T& v) {
     const auto* p = reinterpret_cast<const uint8_t*>(&v);
     out.insert(out.end(), p, p + sizeof(T));
 }
+bool Refuse(std::string& error, const char* why) {
+    error = why;
+    return false;
+}
+
 template <typename T>
 bool Get(const std::vector<uint8_t>& in, size_t& at, T& v) {
-    if (in.size() - at < sizeof(T) || at > in.size()) return false;
+    if (at > in.size() || in.size() - at < sizeof(T)) return false;
     std::memcpy(&v, in.data() + at, sizeof(T));
     at += sizeof(T);
     return true;
@@ -489,17 +492,17 @@ bool LoadBake(const std::string& file, uint64_t hash, BakeResult& r, std::string
     float* floats[] = {&r.orig[0], &r.orig[1], &r.orig[2], &r.cs, &r.ch, &r.walkableHeight, &r.walkableRadius,
                        &r.walkableClimb, &r.maxError};
     for (float* p : floats)
-        if (!Get(in, at, *p)) return error = "truncated", false;
+        if (!Get(in, at, *p)) return Refuse(error, "truncated");
     int32_t ints[5];
     for (int32_t& i : ints)
-        if (!Get(in, at, i)) return error = "truncated", false;
+        if (!Get(in, at, i)) return Refuse(error, "truncated");
     r.tileSize = ints[0];
     r.tilesX = ints[1];
     r.tilesZ = ints[2];
     r.maxObstacles = ints[3];
     r.polygons = ints[4];
     uint32_t count = 0;
-    if (!Get(in, at, count) || count > 1u << 20) return error = "bad tile count", false;
+    if (!Get(in, at, count) || count > 1u << 20) return Refuse(error, "bad tile count");
     r.tiles.clear();
     r.tiles.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -507,9 +510,9 @@ bool LoadBake(const std::string& file, uint64_t hash, BakeResult& r, std::string
         int32_t tx, ty, layer;
         uint32_t ls, ms;
         if (!Get(in, at, tx) || !Get(in, at, ty) || !Get(in, at, layer) || !Get(in, at, ls) || !Get(in, at, ms))
-            return error = "truncated", false;
+            return Refuse(error, "truncated");
         if (in.size() - at < static_cast<size_t>(ls) + ms || ls < sizeof(dtTileCacheLayerHeader))
-            return error = "truncated tile", false;
+            return Refuse(error, "truncated tile");
         t.tx = tx;
         t.ty = ty;
         t.layer = layer;
@@ -519,7 +522,7 @@ bool LoadBake(const std::string& file, uint64_t hash, BakeResult& r, std::string
         at += ms;
         const auto* header = reinterpret_cast<const dtTileCacheLayerHeader*>(t.layerData.data());
         if (header->magic != DT_TILECACHE_MAGIC || header->version != DT_TILECACHE_VERSION)
-            return error = "bad layer data", false;
+            return Refuse(error, "bad layer data");
         r.tiles.push_back(std::move(t));
     }
     return true;

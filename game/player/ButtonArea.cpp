@@ -6,10 +6,9 @@ namespace player_area {
 bool Contains(const engine::GameObject& element, engine::Vector2 p) {
     auto* rt = element.GetComponent<engine::RectTransform>();
     if (!rt) return false;
-    engine::Vector3 pos = element.transform().position();
-    engine::Rect r = rt->rect();
-    engine::Vector2 c = r.center(), s = r.size();
-    return pos.x + c.x - s.x / 2 <= p.x && p.x <= pos.x + c.x + s.x / 2 && pos.y + c.y - s.y / 2 <= p.y &&
-           p.y <= pos.y + c.y + s.y / 2;
+    // The rectangle in screen pixels: its local size scaled by the canvas, so the area matches the
+    // button the player sees at any screen size.
+    engine::Rect r = rt->screenRect();
+    return r.xMin() <= p.x && p.x <= r.xMax() && r.yMin() <= p.y && p.y <= r.yMax();
 }
 }  // namespace player_area

@@ -5,7 +5,7 @@
 #include "engine/core/Math.h"
 
 namespace player_area {
-// With the element's position P, its rectangle's centre C and size S (screen pixels), p is inside when
-// P + C - S/2 <= p <= P + C + S/2 on both axes.
+// p (screen pixels) lies inside the element's rectangle as drawn on screen, bounds included: the
+// position P plus the rectangle's centre C, ± half its size S, all in screen pixels.
 bool Contains(const engine::GameObject& element, engine::Vector2 p);
 }  // namespace player_area

@@ -157,6 +157,9 @@ def player():
             {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8, "stepOffset": 0.3},
             {"type": "Animator", "runtimeAnimatorController": "controllers/Player"},
             {"type": "Stats", "player": True, "slider": "@/Canvas/SizeSlider#Slider",
+             "speedBoosterTxt": "@/Canvas/Boosters/Speed/Badge/Count#Text",
+             "shieldBoosterTxt": "@/Canvas/Boosters/Shield/Badge/Count#Text",
+             "ic_adsForX2Speed": "@/Canvas/Boosters/Speed/Ad", "ic_adsForShield": "@/Canvas/Boosters/Shield/Ad",
              "hpTxt": "@/Canvas/Lives/Count#Text", "shieldEff": "@/Player/ShieldBubble#ParticleEffect"},
             {"type": "ControlPlayer", "TouchZone": "@/Canvas/LookArea#FixedTouchField",
              "joystick": "@/Canvas/Joystick#Joystick", "VexloCameraTarget": "@/Player/CameraRoot",
@@ -208,6 +211,31 @@ def text(s, size=32, color="#FFFFFF", align=4, bold=False, wrap=False):
     return {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align, "bold": bold, "wrap": wrap}
 
 
+def sound_toggle(name, label, x, is_music):
+    return rect(name, (1, 1), (x, -70), (150, 60),
+                comps=[image("#00000050", cornerRadius=30),
+                       {"type": "Button", "onClick": [{"target": "@/Audio#AudioPlayer", "operation": "ToggleSound", "arg": is_music}]}],
+                children=[rect("Track", (0, 0), (0, 0), (0, 0), pivot=(0, 0), anchor_max=(1, 1),
+                               children=[rect("Knob", (0.5, 0.5), (0, 0), (56, 56), pivot=(0, 0.5),
+                                              comps=[image("#FFFFFF", cornerRadius=28, raycastTarget=False)])]),
+                          rect("Label", (0.5, 0), (0, -24), (150, 40), comps=[text(label, 26)])])
+
+
+def booster(name, label, color, y, operation):
+    """A booster button with its timer gauge, stock badge and advert icon."""
+    path = "@/Canvas/Boosters/" + name
+    return rect(name, (0.5, 1), (0, y), (120, 120),
+                comps=[image(color, cornerRadius=60),
+                       {"type": "Button", "onClick": [{"target": "@/Player#ControlPlayer", "operation": operation}]}],
+                children=[rect("Fill", (0.5, 0.5), (0, 0), (120, 120),
+                               comps=[image("#FFFFFF80", imageType=3, fillMethod=4, fillAmount=0, cornerRadius=60, raycastTarget=False)]),
+                          rect("Label", (0.5, 0.5), (0, 0), (120, 120), comps=[text(label, 30, bold=True)]),
+                          rect("Badge", (1, 1), (-10, -10), (48, 48), comps=[image("#FF3B5C", cornerRadius=24, raycastTarget=False)],
+                               children=[rect("Count", (0.5, 0.5), (0, 0), (48, 48), comps=[text("0", 28, bold=True)])]),
+                          rect("Ad", (0, 1), (10, -10), (48, 48), comps=[image("#FFD23F", cornerRadius=10, raycastTarget=False)],
+                               children=[rect("Play", (0.5, 0.5), (0, 0), (48, 48), comps=[text("AD", 22, color="#2E2E48", bold=True)])])])
+
+
 def hud():
     children = [
         # Look area: the right half of the screen turns the camera.
@@ -231,7 +259,7 @@ def hud():
                          {"target": "@/TutorialController#TutorialController", "operation": "OnSliderValueChanged", "pass": "sender"}]}],
              children=[rect("Fill", (0, 0), (0, 0), (0, 0), pivot=(0.5, 0), anchor_max=(1, 1), comps=[image("#4CD964C0", cornerRadius=30, raycastTarget=False)]),
                        rect("Handle", (0.5, 1), (0, 0), (90, 90), comps=[image("#FFFFFF", cornerRadius=45, raycastTarget=False)]),
-                       rect("Label", (0.5, 0), (0, -40), (160, 50), comps=[text("大小", 30)]),
+                       rect("Label", (0.5, 0), (0, -75), (160, 50), comps=[text("大小", 30)]),
                        rect("Min", (0.5, 0), (60, 20), (10, 10)),
                        rect("Max", (0.5, 1), (60, -20), (10, 10))]),
         rect("Lives", (0, 1), (130, -70), (200, 80),
@@ -243,17 +271,14 @@ def hud():
              children=[rect("Coin", (0, 0.5), (45, 0), (56, 56), comps=[image("#FFD23F", cornerRadius=28)]),
                        rect("Amount", (0, 0.5), (170, 0), (200, 80), comps=[text("0", 40, bold=True)])]),
         rect("Clock", (0.5, 1), (0, -60), (300, 70), comps=[text("00:00", 40)]),
+        # The two sound toggles: a track with a knob that slides to "on" (left) or "off" (right).
+        sound_toggle("MusicToggle", "音乐", -420, 1),
+        sound_toggle("SfxToggle", "音效", -600, 0),
         rect("Tip", (0.5, 1), (0, -150), (1200, 80), comps=[text("", 44, color="#FFF6A0", bold=True)]),
         rect("Boosters", (1, 0.5), (-110, 120), (160, 400),
              children=[
-                 rect("Speed", (0.5, 1), (0, -70), (120, 120), comps=[image("#3FA9F5C0", cornerRadius=60)],
-                      children=[rect("Fill", (0.5, 0.5), (0, 0), (120, 120),
-                                     comps=[image("#FFFFFF80", imageType=3, fillMethod=4, fillAmount=0, cornerRadius=60, raycastTarget=False)]),
-                                rect("Label", (0.5, 0.5), (0, 0), (120, 120), comps=[text("加速", 30, bold=True)])]),
-                 rect("Shield", (0.5, 1), (0, -210), (120, 120), comps=[image("#9B59B6C0", cornerRadius=60)],
-                      children=[rect("Fill", (0.5, 0.5), (0, 0), (120, 120),
-                                     comps=[image("#FFFFFF80", imageType=3, fillMethod=4, fillAmount=0, cornerRadius=60, raycastTarget=False)]),
-                                rect("Label", (0.5, 0.5), (0, 0), (120, 120), comps=[text("护盾", 30, bold=True)])]),
+                 booster("Speed", "加速", "#3FA9F5C0", -70, "BoostSpeed"),
+                 booster("Shield", "护盾", "#9B59B6C0", -210, "UseShield"),
                  rect("X2", (0.5, 1), (0, -320), (120, 60), comps=[text("x2", 44, color="#FFD23F", bold=True)], active=False),
              ]),
         # Size tutorial: the dimming overlay and the pointing finger.
@@ -303,7 +328,9 @@ def audio_player():
         if name.startswith("BGM"):
             row["volume"] = 0.6
         rows.append(row)
-    return {"type": "AudioPlayer", "AudioList": rows, "settings": {"MusicVolume": 0.7, "SFXVolume": 0.9}}
+    return {"type": "AudioPlayer", "AudioList": rows, "settings": {"MusicVolume": 0.7, "SFXVolume": 0.9},
+            "musicBtn": "@/Canvas/MusicToggle/Track/Knob#RectTransform",
+            "sfxBtn": "@/Canvas/SfxToggle/Track/Knob#RectTransform"}
 
 
 def game_scene():

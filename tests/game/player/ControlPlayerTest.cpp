@@ -1,0 +1,238 @@
+// The player controller's rules on a small course made in code: a floor, the player with its mover,
+// Stats and the controller; the stick and keys come from the scripted input.
+#include "game/player/ControlPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/economy/GameManager.h"
+#include "game/player/FixedTouchField.h"
+#include "game/player/JumpButton.h"
+#include "game/state/Stats.h"
+#include "tests/game/ui/UiTestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+class ControlPlayerTest : public ui_test::UiWorldTest {
+protected:
+    void SetUp() override {
+        ControlPlayer::speedBooster = 1;
+        GameManager::started = true;
+        PlayerPrefs::Of(world).SetInt("tut0", 1);  // the tutorial is done: the character starts at size 2
+        GameObject& cam = world.CreateGameObject("Main Camera");
+        cam.SetTag("MainCamera");
+        cam.AddComponent<Camera>();
+        GameObject& floor = world.CreateGameObject("Floor");
+        floor.transform().SetPosition({0, -0.5f, 0});
+        floor.AddComponent<BoxCollider>().size = {200, 1, 200};
+        GameObject& p = world.CreateGameObject("Player");
+        p.SetTag("Player");
+        p.SetActive(false);
+        p.transform().SetPosition({0, 0.05f, 0});
+        auto& mover = p.AddComponent<CharacterController>();
+        mover.center = {0, 0.9f, 0};
+        mover.radius = 0.3f;
+        mover.height = 1.8f;
+        stats = &p.AddComponent<Stats>();
+        stats->player = true;
+        player = &p.AddComponent<ControlPlayer>();
+        player->targetSpeed = 6;
+        player->JumpHeight = 1.2f;
+        player->JumpTimeout = 0;
+        p.SetActive(true);
+        Frames(30);  // settle on the floor
+    }
+    void TearDown() override {
+        GameManager::started = false;
+        ControlPlayer::speedBooster = 1;
+    }
+
+    ControlPlayer* player = nullptr;
+    Stats* stats = nullptr;
+};
+
+}  // namespace
+
+TEST(ControlPlayerRules, ClampAngleBringsBackOneTurnThenClamps) {
+    struct Case {
+        float angle, lo, hi, expected;
+    };
+    for (auto c : {Case{-400, -1000, 1000, -40}, Case{400, -1000, 1000, 40}, Case{-30, -30, 70, -30},
+                   Case{80, -30, 70, 70}, Case{-750, -1000, 1000, -390}, Case{10, -30, 70, 10}})
+        EXPECT_FLOAT_EQ(ControlPlayer::ClampAngle(c.angle, c.lo, c.hi), c.expected) << c.angle;
+}
+
+TEST_F(ControlPlayerTest, TopSpeedIsTargetPlusSizeTimesBoosterReachedIn16Frames) {
+    ASSERT_TRUE(player->Grounded);
+    EXPECT_FLOAT_EQ(player->scaleSpeed, 2);
+    Input::Of(world).SetStick({0.2f, 0.1f});  // any deflection accelerates to the top speed
+    Frames(15);
+    EXPECT_FLOAT_EQ(player->speed, 7.5f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(player->speed, 8);
+    Frames(5);
+    EXPECT_FLOAT_EQ(player->speed, 8);
+    ControlPlayer::speedBooster = 2;
+    Frames(20);
+    EXPECT_FLOAT_EQ(player->speed, 16);
+    Input::Of(world).ReleaseStick();
+    Frames(1);
+    EXPECT_FLOAT_EQ(player->speed, 0) << "no deceleration: released means stopped";
+}
+
+TEST_F(ControlPlayerTest, TurnFollowsTheCriticallyDampedStep) {
+    float yaw0 = player->transform().eulerAngles().y;
+    float velocity = player->_rotationVelocity;
+    Input::Of(world).SetStick({1, 0});  // right on the stick: 90 degrees from the camera's heading (0)
+    Frames(1);
+    float target = 90, dt = 1.0f / 60;
+    float d = Mathf::Repeat(target - yaw0, 360);
+    if (d > 180) d -= 360;
+    float omega = 2 / 0.12f, x = omega * dt, k = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
+    float t = (velocity + omega * -d) * dt;
+    float expected = yaw0 + d + (-d + t) * k;
+    EXPECT_NEAR(Mathf::DeltaAngle(player->transform().eulerAngles().y, expected), 0, 0.05f);
+    Frames(60);
+    EXPECT_NEAR(Mathf::DeltaAngle(player->transform().eulerAngles().y, 90), 0, 0.5f);
+}
+
+TEST_F(ControlPlayerTest, GroundJumpNeedsTheTimeoutAtZeroOrLess) {
+    player->_jumpTimeoutDelta = 0.5f;  // as loaded from the construction default: no ground jump
+    Input::Of(world).TapKey(KeyCode::Space);
+    Frames(2);
+    EXPECT_LE(player->_verticalVelocity, 0);
+    player->_jumpTimeoutDelta = 0;
+    Input::Of(world).TapKey(KeyCode::Space);
+    Frames(1);
+    EXPECT_NEAR(player->_verticalVelocity, std::sqrt(1.2f * 45.0f), 1e-4f) << "sqrt(JumpHeight x -3 x Gravity)";
+    EXPECT_TRUE(player->isDoubleJump);
+}
+
+TEST_F(ControlPlayerTest, SecondJumpOncePerGroundJump) {
+    Input::Of(world).TapKey(KeyCode::Space);
+    // The ground probe reaches a little below the feet: the flight starts once that clears.
+    for (int i = 0; i < 30 && player->Grounded; ++i) Frames(1);
+    ASSERT_FALSE(player->Grounded);
+    ASSERT_GT(player->_verticalVelocity, 0) << "still rising";
+    player->Jump();
+    Frames(1);
+    EXPECT_NEAR(player->_verticalVelocity, std::sqrt(1.2f * 37.5f), 1e-4f);
+    EXPECT_FALSE(player->isDoubleJump);
+    player->_verticalVelocity = 1;
+    player->Jump();
+    Frames(1);
+    EXPECT_LE(player->_verticalVelocity, 1) << "no third jump";
+}
+
+TEST_F(ControlPlayerTest, SafeTrailSamplesTwiceASecondOnTheFreeCourse) {
+    stats->playing = 0;
+    player->movingPos.clear();
+    Frames(60 * 3);
+    EXPECT_GE(player->movingPos.size(), 5u);
+    EXPECT_LE(player->movingPos.size(), 7u);
+    EXPECT_NEAR(PlayerPrefs::Of(world).GetFloat("lastPosZ", 99), player->transform().position().z, 1e-4f);
+}
+
+TEST_F(ControlPlayerTest, DeadlyGroundKillsUnlessShielded) {
+    GameObject& lava = world.CreateGameObject("Lava");
+    lava.SetLayer(13);
+    lava.transform().SetPosition({20, 0, 0});
+    lava.AddComponent<BoxCollider>().size = {4, 0.2f, 4};
+    player->GroundLayers.value = 1 << 13;
+    stats->isUsingShield = true;
+    player->Teleport({20, 0.1f, 0});
+    Frames(3);
+    EXPECT_FALSE(stats->dead);
+    stats->isUsingShield = false;
+    Frames(3);
+    EXPECT_TRUE(stats->dead);
+}
+
+// ---- the touch widgets ----------------------------------------------------------------------------
+
+class TouchWidgetsTest : public ui_test::UiWorldTest {
+protected:
+    // A UI element covering `r` (screen pixels) on a canvas the size of the screen.
+    GameObject& Element(const char* name, Rect r) {
+        if (!canvas) {
+            canvas = &world.CreateGameObject("Canvas");
+            RectTransform::Of(*canvas);
+            canvas->AddComponent<Canvas>().scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+        }
+        GameObject& g = world.CreateGameObject(name, &canvas->transform());
+        auto& rt = RectTransform::Of(g);
+        rt.anchorMin = rt.anchorMax = {0, 0};
+        rt.anchoredPosition = r.center();
+        rt.sizeDelta = r.size();
+        Frames(1);  // laid out by the UI system
+        return g;
+    }
+    GameObject* canvas = nullptr;
+    static PointerEventData Event(int id, Vector2 at) {
+        PointerEventData e;
+        e.pointerId = id;
+        e.position = at;
+        return e;
+    }
+};
+
+TEST_F(TouchWidgetsTest, LookFieldKeepsItsFingerAndMeasuresItsDrag) {
+    GameObject& g = Element("Look", {600, 0, 600, 600});
+    FixedTouchField& field = g.AddComponent<FixedTouchField>();
+    Input& input = Input::Of(world);
+    input.TouchDown(0, {900, 300});
+    Frames(1);
+    auto down = Event(0, {900, 300});
+    field.OnPointerDown(down);
+    input.TouchMove(0, {910, 305});
+    Frames(1);
+    EXPECT_TRUE(field.TouchDist == Vector2(10, 5));
+    auto other = Event(1, {700, 200});  // another finger lifted inside the area
+    field.OnPointerUp(other);
+    EXPECT_TRUE(field.Pressed);
+    input.TouchMove(0, {1300, 305});  // outside: no turn
+    Frames(1);
+    EXPECT_TRUE(field.TouchDist == Vector2(0, 0));
+    auto up = Event(0, {1300, 305});  // the look finger lifted outside ends the drag
+    field.OnPointerUp(up);
+    EXPECT_FALSE(field.Pressed);
+    EXPECT_TRUE(field.IsTouchInButtonArea({600, 0})) << "bounds included";
+    EXPECT_FALSE(field.IsTouchInButtonArea({599.9f, 10}));
+}
+
+TEST_F(TouchWidgetsTest, JumpButtonReleasesWithItsPointerOrWhenTheFingerDrifts) {
+    GameObject& g = Element("Jump", {1000, 100, 200, 200});
+    JumpButton& button = g.AddComponent<JumpButton>();
+    ASSERT_EQ(JumpButton::ins.get(), &button);
+    Input& input = Input::Of(world);
+    auto negative = Event(-1, {1100, 200});
+    button.OnPointerDown(negative);
+    EXPECT_FALSE(button.pressing) << "negative pointer ids are ignored";
+    input.TouchDown(2, {1100, 200});
+    Frames(1);
+    auto press = Event(2, {1100, 200});
+    button.OnPointerDown(press);
+    EXPECT_TRUE(button.pressing);
+    auto otherUp = Event(3, {1100, 200});
+    button.OnPointerUp(otherUp);
+    EXPECT_TRUE(button.pressing) << "another finger released inside does not release it";
+    input.TouchMove(2, {1100, 350});  // more than 100 pixels from the button
+    Frames(1);
+    EXPECT_FALSE(button.pressing);
+
+    GameObject& second = Element("Jump2", {0, 0, 10, 10});
+    second.AddComponent<JumpButton>();
+    Frames(1);
+    EXPECT_EQ(second.GetComponent<JumpButton>(), nullptr) << "a second jump button removes itself";
+}
