@@ -108,6 +108,7 @@ public:
     int reached = 0;  // targets reached
     int repaths = 0;
     int failedDraws = 0;  // targets with no navmesh near them (drawn again)
+    int unreachable = 0;  // targets given up at the end of a partial path
 
     void Awake() override { agent_ = GetComponent<engine::NavMeshAgent>(); }
 
@@ -122,9 +123,16 @@ public:
             DrawTarget();
             return;
         }
-        // Progress: the remaining path length going down.
         if (agent_->pathPending()) return;
         float remaining = agent_->remainingDistance();
+        // A target in a pocket the mesh does not join to the rest: the path ends short of it, and once
+        // the agent stands at that end there is nothing left to walk. It picks another target.
+        if (agent_->pathStatus() == engine::NavMeshPathStatus::PathPartial && remaining <= kArrive) {
+            ++unreachable;
+            DrawTarget();
+            return;
+        }
+        // Progress: the remaining path length going down.
         if (remaining < best_ - 0.05f) {
             best_ = remaining;
             stalled_ = 0;
@@ -182,7 +190,7 @@ struct Figures {
     double setupMs = 0, bakeMs = 0;
     std::vector<double> frameMs;
     double moverMeanDist = 0;
-    int moversHitWall = 0, agentsReached = 0, targetsReached = 0, repaths = 0, failedDraws = 0;
+    int moversHitWall = 0, agentsReached = 0, targetsReached = 0, repaths = 0, failedDraws = 0, unreachable = 0;
     engine::NavMesh::BakeStats bake;
 };
 
@@ -280,6 +288,7 @@ bool RunCourse(const StressParams& p, const StressLayout& layout, Figures& out, 
         out.targetsReached += a->reached;
         out.repaths += a->repaths;
         out.failedDraws += a->failedDraws;
+        out.unreachable += a->unreachable;
     }
     return true;
 }
@@ -354,10 +363,10 @@ int main(int argc, char** argv) {
     std::printf(
         "stress N=%d M=%d A=%d F=%d seed=%u setup_ms=%.1f bake_ms=%.1f bake_threads=%d bake_tiles=%d bake_polys=%d "
         "median_ms=%.3f p90_ms=%.3f p99_ms=%.3f max_ms=%.3f rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
-        "agents_reached=%d/%d targets_reached=%d agent_repaths=%d\n",
+        "agents_reached=%d/%d targets_reached=%d agent_repaths=%d targets_unreachable=%d\n",
         p.movers, p.obstacles, p.agents, p.frames, p.seed, fig.setupMs, fig.bakeMs, fig.bake.threads, fig.bake.tiles,
         fig.bake.polygons, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99), sorted.back(),
         static_cast<double>(usage.ru_maxrss) / 1024.0, fig.moverMeanDist, fig.moversHitWall, p.movers,
-        fig.agentsReached, p.agents, fig.targetsReached, fig.repaths);
+        fig.agentsReached, p.agents, fig.targetsReached, fig.repaths, fig.unreachable);
     return 0;
 }

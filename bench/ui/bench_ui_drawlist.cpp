@@ -48,10 +48,10 @@ struct Hud {
             Transform& t = panel.transform();
             Element(world, t, {0, 0.5f}, {24, 0}, {36, 36}).AddComponent<Image>();
             auto& gauge = Element(world, t, {0, 0.5f}, {24, 0}, {40, 40}).AddComponent<Image>();
-            gauge.type = Image::Type::Filled;
+            gauge.imageType = Image::Type::Filled;
             gauge.fillAmount = 0.6f;
             auto& bar = Element(world, t, {0.5f, 0.5f}, {0, -14}, {200, 8}).AddComponent<Image>();
-            bar.type = Image::Type::Filled;
+            bar.imageType = Image::Type::Filled;
             bar.fillMethod = Image::FillMethod::Horizontal;
             bar.fillAmount = 0.3f;
             Element(world, t, {0.5f, 0.5f}, {0, 6}, {200, 24}).AddComponent<Text>().text = "生命 <color=#FF4040>x3</color>";

@@ -75,6 +75,20 @@ bool AabbOverlap(const btVector3& mn1, const btVector3& mx1, const btVector3& mn
            mn1.z() <= mx2.z() && mx1.z() >= mn2.z();
 }
 
+// Whether `obj` may have ground a step could land on higher than `low` and no higher than `high`.
+// An upright box has a single walkable face, its top, known exactly; any other shape counts when its
+// bounds reach into the band.
+bool MayHoldStep(const btCollisionObject& obj, float low, float high) {
+    const btCollisionShape* shape = obj.getCollisionShape();
+    const btTransform& pose = obj.getWorldTransform();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE && std::fabs(pose.getBasis()[1][1]) > 0.9999f) {
+        float top = pose.getOrigin().y() + static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin().y();
+        return top > low && top <= high;
+    }
+    const btBroadphaseProxy* h = obj.getBroadphaseHandle();
+    return !h || (h->m_aabbMax.y() > low && h->m_aabbMin.y() <= high);
+}
+
 // Contacts tilted further than about 75° from up are beside the capsule, not under it.
 constexpr float kEdgeContactMinUp = 0.26f;
 
@@ -354,13 +368,21 @@ int PhysicsBackend::MoveController(CharacterController& cc, Vector3 motion) {
             return b.landed && b.groundY <= ground + stepOffset + 1e-3f && b.groundY > a.groundY + 1e-3f &&
                    b.progress > a.progress + 1e-4f;
         };
-        // First with the motion as asked; a move too short to reach over the edge tries again
-        // lengthened by a little more than the skin.
-        Attempt b = ctx.Run(pos, motion, stepOffset, 0, moverHits[1]);
-        if (!isStep(b)) b = ctx.Run(pos, motion, stepOffset, 2.0f * ctx.skin, moverHits[1]);
-        if (isStep(b)) {
-            a = b;
-            chosen = 1;
+        // The step-up passes cost twice the plain move, and a mover walking into a wall asks for them
+        // every frame. A step lands on ground above the plain move's and within reach; when nothing
+        // around has such ground (a little slack for contact-point noise) they cannot succeed.
+        bool stepPossible = !a.landed;
+        for (size_t i = 0; !stepPossible && i < moverCandidates.size(); ++i)
+            stepPossible = MayHoldStep(*moverCandidates[i], a.groundY + 2e-3f, ground + stepOffset + 0.01f);
+        if (stepPossible) {
+            // First with the motion as asked; a move too short to reach over the edge tries again
+            // lengthened by a little more than the skin.
+            Attempt b = ctx.Run(pos, motion, stepOffset, 0, moverHits[1]);
+            if (!isStep(b)) b = ctx.Run(pos, motion, stepOffset, 2.0f * ctx.skin, moverHits[1]);
+            if (isStep(b)) {
+                a = b;
+                chosen = 1;
+            }
         }
     }
 
