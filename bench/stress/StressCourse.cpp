@@ -194,7 +194,13 @@ struct Figures {
     engine::NavMesh::BakeStats bake;
 };
 
-bool RunCourse(const StressParams& p, const StressLayout& layout, Figures& out, std::string& error) {
+// The run's parameters beyond the layout's.
+struct RunOptions : StressParams {
+    int avoidance = static_cast<int>(engine::ObstacleAvoidanceType::LowQualityObstacleAvoidance);  // AVOID, 0..4
+    bool dumpAgents = false;  // --agents: each agent's state at the end, on stderr
+};
+
+bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, std::string& error) {
     Clock::time_point setupStart = Clock::now();
     engine::WorldConfig config;
     config.seed = p.seed;
@@ -262,7 +268,8 @@ bool RunCourse(const StressParams& p, const StressLayout& layout, Figures& out, 
         a.speed = kSpeed;
         a.radius = kRadius;
         a.height = kHeight;
-        a.baseOffset = layout.agents[k].y;  // the capsule's centre above the surface, as spawned
+        a.baseOffset = layout.agents[k].y;
+        a.obstacleAvoidanceType = static_cast<engine::ObstacleAvoidanceType>(p.avoidance);  // the capsule's centre above the surface, as spawned
         uint32_t seed = static_cast<uint32_t>((static_cast<uint64_t>(p.seed) + 1000003ull * (k + 1)) % 4294967296ull);
         agents.push_back(&g.AddComponent<StressAgent>(seed));
     }
@@ -281,7 +288,7 @@ bool RunCourse(const StressParams& p, const StressLayout& layout, Figures& out, 
         out.moversHitWall += m->hitWall ? 1 : 0;
     }
     out.moverMeanDist = movers.empty() ? 0 : walked / static_cast<double>(movers.size());
-    if (std::getenv("STRESS_DEBUG"))
+    if (p.dumpAgents)
         for (StressAgent* a : agents) a->Dump();
     for (StressAgent* a : agents) {
         out.agentsReached += a->reached > 0 ? 1 : 0;
@@ -311,7 +318,9 @@ bool ParseInt(std::string_view text, long long lo, long long hi, long long& valu
 }
 
 int Usage(const char* what) {
-    std::fprintf(stderr, "stress_course: %s\nusage: stress_course [N=50] [M=2000] [A=30] [F=3000] [SEED=1] [--layout]\n",
+    std::fprintf(stderr,
+                 "stress_course: %s\nusage: stress_course [N=50] [M=2000] [A=30] [F=3000] [SEED=1] [AVOID=1] "
+                 "[--layout] [--agents]\n",
                  what);
     return 2;
 }
@@ -321,12 +330,16 @@ int Usage(const char* what) {
 
 int main(int argc, char** argv) {
     using namespace stress;
-    StressParams p;
+    RunOptions p;
     bool printLayout = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--layout") {
             printLayout = true;
+            continue;
+        }
+        if (arg == "--agents") {
+            p.dumpAgents = true;
             continue;
         }
         size_t eq = arg.find('=');
@@ -338,6 +351,7 @@ int main(int argc, char** argv) {
         else if (key == "M") ok = ParseInt(text, 0, 1 << 20, v), p.obstacles = static_cast<int>(v);
         else if (key == "A") ok = ParseInt(text, 0, 1 << 20, v), p.agents = static_cast<int>(v);
         else if (key == "F") ok = ParseInt(text, 1, 10000000, v), p.frames = static_cast<int>(v);
+        else if (key == "AVOID") ok = ParseInt(text, 0, 4, v), p.avoidance = static_cast<int>(v);
         else if (key == "SEED") ok = ParseInt(text, 0, 4294967295ll, v), p.seed = static_cast<uint32_t>(v);
         else return Usage(("unknown parameter '" + std::string(key) + "'").c_str());
         if (!ok) return Usage(("bad value for " + std::string(key) + ": '" + std::string(text) + "'").c_str());
@@ -356,16 +370,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stress_course: %s\n", error.c_str());
         return 1;
     }
+    size_t maxFrame = static_cast<size_t>(std::max_element(fig.frameMs.begin(), fig.frameMs.end()) - fig.frameMs.begin());
     std::vector<double> sorted = fig.frameMs;
     std::sort(sorted.begin(), sorted.end());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf(
-        "stress N=%d M=%d A=%d F=%d seed=%u setup_ms=%.1f bake_ms=%.1f bake_threads=%d bake_tiles=%d bake_polys=%d "
-        "median_ms=%.3f p90_ms=%.3f p99_ms=%.3f max_ms=%.3f rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
+        "stress N=%d M=%d A=%d F=%d seed=%u avoid=%d setup_ms=%.1f bake_ms=%.1f bake_threads=%d bake_tiles=%d bake_polys=%d "
+        "median_ms=%.3f p90_ms=%.3f p99_ms=%.3f max_ms=%.3f max_frame=%zu rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
         "agents_reached=%d/%d targets_reached=%d agent_repaths=%d targets_unreachable=%d\n",
-        p.movers, p.obstacles, p.agents, p.frames, p.seed, fig.setupMs, fig.bakeMs, fig.bake.threads, fig.bake.tiles,
-        fig.bake.polygons, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99), sorted.back(),
+        p.movers, p.obstacles, p.agents, p.frames, p.seed, p.avoidance, fig.setupMs, fig.bakeMs, fig.bake.threads, fig.bake.tiles,
+        fig.bake.polygons, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99), sorted.back(), maxFrame,
         static_cast<double>(usage.ru_maxrss) / 1024.0, fig.moverMeanDist, fig.moversHitWall, p.movers,
         fig.agentsReached, p.agents, fig.targetsReached, fig.repaths, fig.unreachable);
     return 0;

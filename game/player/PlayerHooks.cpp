@@ -5,14 +5,15 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/events/EventDispatcher.h"
 #include "game/player/ControlPlayer.h"
+#include "game/state/GameSeams.h"
 
 namespace PlayerHooks {
 
-void RequestRewardAd(engine::World&, const std::string& objectName, const std::string& method) {
-    engine::Log("rewarded advert requested for {}.{} (no advert layer in this build)", objectName, method);
+void RequestRewardAd(engine::World& world, const std::string& objectName, const std::string& method) {
+    ADManagerSeam::ShowRewardAD(world, objectName, method);
 }
 
-void ShowInterstitialAd(engine::World&) {}
+void ShowInterstitialAd(engine::World& world) { ADManagerSeam::ShowBlackAd(world); }
 
 void PostGameEvent(engine::World& world, int gate) {
     using Framework::EventID;

@@ -11,8 +11,8 @@ class GameObject;
 class ControlPlayer;
 
 namespace PlayerHooks {
-// A rewarded advert whose reward calls `method` on every component of the object named `objectName`.
-// Until the advert layer exists nothing is shown and no reward arrives.
+// A rewarded advert whose reward calls `method` on every component of the object named `objectName`
+// (through the advert facade's seam: until the advert layer exists nothing is shown, no reward arrives).
 void RequestRewardAd(engine::World& world, const std::string& objectName, const std::string& method);
 // An interstitial advert; nothing until the advert layer exists.
 void ShowInterstitialAd(engine::World& world);
