@@ -1,6 +1,6 @@
 // game/events/EventDispatcher.h — the game event bus: one scene-wide publish/subscribe hub.
 //
-// Parts of the game that must react to each other without holding references talk through the
+// Pieces of the game that must react to each other without holding references talk through the
 // dispatcher, keyed by EventID. A handler is bound to one target object and one of its methods; two
 // handlers are equal when they name the same target and the same method, so a listener unregisters
 // with a freshly built handler:

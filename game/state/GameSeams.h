@@ -3,8 +3,8 @@
 // agents.
 //
 // Each call goes to the real part (ControlPlayer, UIManager.instance, GlobalAudioPlayer) unless a
-// test has set the matching override hook. Parts not built yet — the advert facade and the path
-// agents — have no real target: their calls do nothing until that part sets the hook, and no result
+// test has set the matching override hook. Pieces not written yet — the advert facade and the path
+// agents — have no real target: their calls do nothing until that piece sets the hook, and no result
 // is made up in its place. Calls take the world they act in, so several worlds stay apart (a UI
 // manager of another world counts as none). Main thread only.
 #pragma once

@@ -35,6 +35,25 @@ TEST_F(MoverTest, ClimbsAStepOfStepOffsetButNotAHigherOne) {
     }
 }
 
+// Pressed against a wall too tall to climb, the mover still takes a step that lies along it.
+TEST_F(MoverTest, ClimbsAStepWhileSlidingAlongATallWall) {
+    struct Case {
+        float turn;    // degrees about the vertical
+        Vector3 size;  // the same 3 x 0.3 x 1.5 step once turned
+    };
+    const Case cases[] = {{0, {3, 0.3f, 1.5f}}, {90, {1.5f, 0.3f, 3}}, {20, {3, 0.3f, 1.5f}}};
+    float z = -20;
+    for (const Case& c : cases) {
+        Box("Wall", {0, 1, z + 2}, {20, 2, 1});  // face at z + 1.5
+        Box("Step", {3.5f, 0.15f, z + 0.75f}, c.size, 0, false, Quaternion::Euler(0, c.turn, 0));
+        CharacterController& cc = Mover("Walker", {0, 0.1f, z + 0.9f});
+        Walk(cc, {3, 0, 1}, 70);
+        EXPECT_NEAR(Feet(cc), 0.3f, 0.01f) << c.turn;
+        EXPECT_GT(cc.transform().position().x, 3.0f) << c.turn;
+        z += 10;
+    }
+}
+
 TEST_F(MoverTest, SlidesAlongAWall) {
     Box("Wall", {0, 1, 2}, {20, 2, 1});  // face at z = 1.5
     CharacterController& cc = Mover("Player", {0, 0.1f, 0});
