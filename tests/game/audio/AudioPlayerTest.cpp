@@ -1,0 +1,103 @@
+// The sound table: flat and positioned effects, the spacing rule, music, the toggles and their keys.
+#include "game/audio/AudioPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "game/audio/GlobalAudioPlayer.h"
+#include "game/props/TimeToLive.h"
+#include "tests/game/ui/UiTestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+std::shared_ptr<AudioClip> Beep(float seconds) {
+    std::vector<int16_t> samples(static_cast<size_t>(seconds * 8000), 1000);
+    return AudioClip::FromSamples("beep", 1, 8000, std::move(samples));
+}
+
+class AudioPlayerTest : public ui_test::UiWorldTest {
+protected:
+    void SetUp() override {
+        AudioSystem::Install(world, CreateNullAudioDevice());
+        GameObject& g = world.CreateGameObject("Audio");
+        g.SetActive(false);
+        g.AddComponent<AudioSource>().playOnAwake = false;
+        player = &g.AddComponent<AudioPlayer>();
+        player->settings.MusicVolume = 0.7f;
+        player->settings.SFXVolume = 0.9f;
+        AudioItem land;
+        land.name = "OnLand";
+        land.MinTimeBetweenCall = 0.2f;
+        land.clip = {Beep(0.3f)};
+        AudioItem land2 = land;
+        land2.MinTimeBetweenCall = 0;
+        AudioItem bgm;
+        bgm.name = "BGM";
+        bgm.volume = 0.5f;
+        bgm.clip = {Beep(1)};
+        player->AudioList = {land, land2, bgm};
+        g.SetActive(true);
+    }
+    int Positioned(const std::string& name) {
+        int n = 0;
+        world.VisitObjects(true, [&](GameObject& o) {
+            n += o.name() == name && o.GetComponent<AudioSource>() != nullptr;
+            return true;
+        });
+        return n;
+    }
+    AudioPlayer* player = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AudioPlayerTest, SpacingRuleStopsTheWholePositionedCall) {
+    EXPECT_EQ(GlobalAudioPlayer::audioPlayer.get(), player);
+    GlobalAudioPlayer::PlaySFXAtPosition("OnLand", {1, 2, 3});
+    EXPECT_EQ(Positioned("OnLand"), 2) << "both rows of the name play";
+    Frames(6);  // 0.1 s: too soon for the first row, so neither plays
+    GlobalAudioPlayer::PlaySFXAtPosition("OnLand", {1, 2, 3});
+    EXPECT_EQ(Positioned("OnLand"), 2);
+    Frames(12);
+    GlobalAudioPlayer::PlaySFXAtPosition("OnLand", {1, 2, 3});
+    EXPECT_EQ(Positioned("OnLand"), 4);
+    GameObject* one = world.Find("OnLand");
+    ASSERT_NE(one, nullptr);
+    EXPECT_FLOAT_EQ(one->GetComponent<AudioSource>()->spatialBlend, 1);
+    EXPECT_FLOAT_EQ(one->GetComponent<AudioSource>()->minDistance, 4);
+    EXPECT_NEAR(one->GetComponent<TimeToLive>()->LifeTime, 0.3f, 1e-3f);
+    Frames(30);
+    EXPECT_EQ(Positioned("OnLand"), 0) << "each removes itself when its clip ends";
+}
+
+TEST_F(AudioPlayerTest, UnknownNamesLogAndEmptyNamesAreIgnored) {
+    CaptureLogSink log;
+    ScopedLogSink scoped(log);
+    GlobalAudioPlayer::PlaySFX("Nope");
+    GlobalAudioPlayer::PlaySFX("");
+    EXPECT_TRUE(log.Contains("no sfx found with name: Nope"));
+    EXPECT_EQ(log.entries().size(), 1u);
+}
+
+TEST_F(AudioPlayerTest, MusicLoopsAndTheTogglesSaveTheirVolumes) {
+    Frames(1);  // first start: "BGM"
+    ASSERT_TRUE(player->MusicSource);
+    EXPECT_TRUE(player->MusicSource->loop);
+    EXPECT_NEAR(player->MusicSource->volume, 0.7f * 0.5f, 1e-5f);
+    player->ToggleSound(true);
+    EXPECT_FLOAT_EQ(player->musicVolume, 0);
+    EXPECT_FLOAT_EQ(player->MusicSource->volume, 0);
+    player->ToggleSound(true);
+    EXPECT_FLOAT_EQ(player->musicVolume, 0.7f) << "back on at the settings' value";
+    player->ToggleSound(false);
+    PlayerPrefs& prefs = PlayerPrefs::Of(world);
+    EXPECT_FLOAT_EQ(prefs.GetFloat("music", -1), 0.7f);
+    EXPECT_FLOAT_EQ(prefs.GetFloat("sfx", -1), 0);
+    GlobalAudioPlayer::PlayMusic("");
+    EXPECT_FALSE(player->MusicSource->isPlaying()) << "an unknown music name leaves silence";
+}
