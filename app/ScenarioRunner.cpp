@@ -186,7 +186,7 @@ bool ScenarioRunner::Execute(const ScriptCommand& cmd) {
                               static_cast<float>(input.screenHeight())};
             if (hooks_.lookArea)
                 if (auto r = hooks_.lookArea()) area = *r;
-            constexpr int kFinger = 7;  // a finger the stick and buttons do not use
+            constexpr int kFinger = 0;  // the first finger: the look area reads the touch list by pointer id
             engine::Vector2 start = area.center();
             engine::Vector2 delta{static_cast<float>(cmd.number[0]), static_cast<float>(cmd.number[1])};
             long long steps = std::max(1LL, std::llround(cmd.number[2] / dt_));
@@ -205,7 +205,7 @@ bool ScenarioRunner::Execute(const ScriptCommand& cmd) {
             if (!g) return Fail(cmd, "click: no active object matches " + cmd.args[0]);
             std::optional<engine::Rect> rect = hooks_.screenRect ? hooks_.screenRect(*g) : std::nullopt;
             if (!rect) return Fail(cmd, "click: " + cmd.args[0] + " is not a UI element on screen");
-            constexpr int kFinger = 8;
+            constexpr int kFinger = 0;
             input.TouchDown(kFinger, rect->center());
             RunFrames(1);
             input.TouchUp(kFinger, rect->center());
