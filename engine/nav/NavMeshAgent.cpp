@@ -194,7 +194,11 @@ float EffectiveSpeed(const NavMeshAgent& a) {
     return std::max(0.0f, a.speed);
 }
 
-dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float speed) {
+// Within this many radii of the destination an agent steers straight at it: avoidance keeps a radius
+// from mesh edges, so a destination close to an edge could never be reached with it on.
+constexpr float kFinalApproachRadii = 3.0f;
+
+dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float speed, int avoid) {
     dtCrowdAgentParams p;
     std::memset(&p, 0, sizeof(p));
     p.radius = std::max(0.05f, a.radius);
@@ -205,7 +209,6 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float speed) {
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 0;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    int avoid = static_cast<int>(a.obstacleAvoidanceType);
     if (avoid > 0) {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(std::min(avoid, 4) - 1);
@@ -228,7 +231,8 @@ bool NavMeshInternals::PlaceAgent(NavMeshAgent& a, Vector3 position) {
         return false;
     }
     float speed = a.arrived_ ? 0.0f : EffectiveSpeed(a);
-    dtCrowdAgentParams p = ParamsOf(a, speed);
+    int avoid = static_cast<int>(a.obstacleAvoidanceType);
+    dtCrowdAgentParams p = ParamsOf(a, speed, avoid);
     crowdMaxRadius = std::max(crowdMaxRadius, p.radius);
     int idx = crowd->addAgent(F(nearest), &p);
     if (idx < 0) {
@@ -237,7 +241,7 @@ bool NavMeshInternals::PlaceAgent(NavMeshAgent& a, Vector3 position) {
         if (idx < 0) return false;
     }
     a.crowdIndex_ = idx;
-    a.applied_ = {speed, p.maxAcceleration, p.radius, p.height, static_cast<int>(a.obstacleAvoidanceType)};
+    a.applied_ = {speed, p.maxAcceleration, p.radius, p.height, avoid};
     a.linkPhase_ = NavMeshAgent::LinkPhase::None;
     a.warnedPlacement_ = false;
     WriteTransform(a, F(nearest));
@@ -271,11 +275,14 @@ bool NavMeshInternals::RequestTarget(NavMeshAgent& a, Vector3 target) {
 void NavMeshInternals::ApplyParams(NavMeshAgent& a, bool force) {
     float speed = a.arrived_ ? 0.0f : EffectiveSpeed(a);
     int avoid = static_cast<int>(a.obstacleAvoidanceType);
+    bool finalApproach = a.hasDestination_ && !a.requestPending_ &&
+                         a.remaining_ < kFinalApproachRadii * std::max(0.05f, a.radius);
+    if (finalApproach) avoid = 0;
     const auto& ap = a.applied_;
     if (!force && ap.speed == speed && ap.acceleration == a.acceleration && ap.radius == std::max(0.05f, a.radius) &&
         ap.height == std::max(0.1f, a.height) && ap.avoidance == avoid)
         return;
-    dtCrowdAgentParams p = ParamsOf(a, speed);
+    dtCrowdAgentParams p = ParamsOf(a, speed, avoid);
     crowd->updateAgentParameters(a.crowdIndex_, &p);
     a.applied_ = {speed, a.acceleration, p.radius, p.height, avoid};
 }
