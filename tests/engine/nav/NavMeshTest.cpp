@@ -107,6 +107,29 @@ TEST_F(NavFixture, AgentWalksAroundAWallAndStopsWithinStoppingDistance) {
     EXPECT_NEAR(p.y, 0, 0.02f);  // on the floor, not a voxel above it
 }
 
+TEST_F(NavFixture, AgentsReachDestinationsRightAtTheEdgeOfTheMesh) {
+    // Destinations snapped to the mesh next to a wall or the floor's edge: steering keeps a radius from
+    // edges, which must not leave the agent short of such a destination.
+    Box(input, {-10, 0, 2}, {10, 2, 2.5f}, false);  // a wall along the corridor
+    Bake();
+    struct Case {
+        Vector3 from, to;
+    };
+    for (auto c : {Case{{-6, 0, -3}, {6, 0, 1.9f}}, Case{{6, 0, -3}, {-9.9f, 0, -9.9f}}, Case{{0, 0, -6}, {9.9f, 0, 0}}}) {
+        NavMeshAgent& agent = Agent(c.from);
+        agent.speed = 4;
+        agent.stoppingDistance = 0;
+        ASSERT_TRUE(agent.SetDestination(c.to));
+        Frames(1);
+        Vector3 goal = agent.destination();  // where the destination landed on the mesh
+        Frames(600);
+        Vector3 p = agent.transform().position();
+        EXPECT_LE(Vector3::Distance({p.x, 0, p.z}, {goal.x, 0, goal.z}), 0.1f)
+            << "from (" << c.from.x << ", " << c.from.z << ") to (" << goal.x << ", " << goal.z << ")";
+        world.DestroyImmediate(&agent.gameObject());
+    }
+}
+
 TEST_F(NavFixture, StoppedAgentsHoldAndResumeAndSpeedChangesTakeHold) {
     Bake();
     NavMeshAgent& agent = Agent({-8, 0, 0});
