@@ -31,12 +31,12 @@ bool IsPath(const std::string& s) { return !s.empty() && (s[0] == '/' || s[0] ==
 std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const std::string& fileName,
                                                    std::string& error) {
     using Kind = ScriptCommand::Kind;
-    struct Spec {
+    struct Syntax {
         const char* name;
         Kind kind;
         int minArgs, maxArgs;
     };
-    static const Spec specs[] = {
+    static const Syntax syntaxes[] = {
         {"wait", Kind::Wait, 1, 1},         {"frames", Kind::Frames, 1, 1},   {"stick", Kind::Stick, 2, 2},
         {"release", Kind::Release, 0, 0},   {"jump", Kind::Jump, 0, 0},       {"hold", Kind::Hold, 2, 2},
         {"key", Kind::Key, 1, 1},           {"drag", Kind::Drag, 3, 3},       {"click", Kind::Click, 1, 1},
@@ -73,14 +73,14 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
         if (hash != std::string::npos) line = line.substr(0, hash);
         std::vector<std::string> words = Words(line);
         if (words.empty()) continue;
-        const Spec* spec = nullptr;
-        for (const Spec& s : specs)
-            if (words[0] == s.name) spec = &s;
-        if (!spec) return fail("unknown command '" + words[0] + "'");
+        const Syntax* syntax = nullptr;
+        for (const Syntax& s : syntaxes)
+            if (words[0] == s.name) syntax = &s;
+        if (!syntax) return fail("unknown command '" + words[0] + "'");
         ScriptCommand cmd;
-        cmd.kind = spec->kind;
+        cmd.kind = syntax->kind;
         cmd.line = lineNo;
-        if (spec->kind == Kind::Host) {
+        if (syntax->kind == Kind::Host) {
             size_t at = line.find("host") + 4;
             std::string rest = line.substr(at);
             size_t b = rest.find_first_not_of(" \t");
@@ -92,7 +92,7 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
             continue;
         }
         cmd.args.assign(words.begin() + 1, words.end());
-        if (spec->kind == Kind::Expect && cmd.args.size() > 3) {
+        if (syntax->kind == Kind::Expect && cmd.args.size() > 3) {
             // The value is the rest of the line: "[5, 5, 5]" or a quoted text with spaces.
             std::string value;
             for (size_t i = 2; i < cmd.args.size(); ++i) value += (i > 2 ? " " : "") + cmd.args[i];
@@ -100,19 +100,19 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
             cmd.args.push_back(value);
         }
         int n = static_cast<int>(cmd.args.size());
-        if (n < spec->minArgs || n > spec->maxArgs)
-            return fail(std::string(spec->name) + " takes " + std::to_string(spec->minArgs) +
-                        (spec->maxArgs != spec->minArgs ? " to " + std::to_string(spec->maxArgs) : "") +
+        if (n < syntax->minArgs || n > syntax->maxArgs)
+            return fail(std::string(syntax->name) + " takes " + std::to_string(syntax->minArgs) +
+                        (syntax->maxArgs != syntax->minArgs ? " to " + std::to_string(syntax->maxArgs) : "") +
                         " argument(s), got " + std::to_string(n));
         auto number = [&](int index, const char* what) -> bool {
             if (!ParseNumber(cmd.args[static_cast<size_t>(index)], cmd.number[index])) {
-                error = fileName + ":" + std::to_string(lineNo) + ": " + spec->name + ": " + what + " must be a number, got '" +
+                error = fileName + ":" + std::to_string(lineNo) + ": " + syntax->name + ": " + what + " must be a number, got '" +
                         cmd.args[static_cast<size_t>(index)] + "'";
                 return false;
             }
             return true;
         };
-        switch (spec->kind) {
+        switch (syntax->kind) {
             case Kind::Wait:
                 if (!number(0, "seconds")) return std::nullopt;
                 if (cmd.number[0] < 0) return fail("wait: seconds must not be negative");

@@ -676,7 +676,7 @@ struct SceneReader::GridSpec {
     int64_t total() const { return static_cast<int64_t>(count[0]) * count[1] * count[2]; }
 };
 
-void SceneReader::ReadGridCells(const Json& j, const std::string& at, const GridSpec& spec,
+void SceneReader::ReadGridCells(const Json& j, const std::string& at, const GridSpec& gridSpec,
                                 std::unordered_set<int64_t>& out) {
     if (!j.is_array()) {
         Fail(at, "expected a list of cells [[x, y, z], ...]");
@@ -684,14 +684,14 @@ void SceneReader::ReadGridCells(const Json& j, const std::string& at, const Grid
     }
     for (size_t i = 0; i < j.size(); ++i) {
         int c[3];
-        if (!ReadCellCoords(j[i], c) || !spec.Inside(c))
+        if (!ReadCellCoords(j[i], c) || !gridSpec.Inside(c))
             Fail(Join(at, i), "expected a cell [x, y, z] inside the grid");
         else
-            out.insert(spec.Linear(c));
+            out.insert(gridSpec.Linear(c));
     }
 }
 
-bool SceneReader::ReadGridSpec(const Json& j, const std::string& at, GridSpec& spec) {
+bool SceneReader::ReadGridSpec(const Json& j, const std::string& at, GridSpec& gridSpec) {
     if (!j.is_object()) {
         Fail(at, "expected a grid {\"count\": [nx, ny, nz], \"spacing\": [x, y, z], \"cell\": {...}}");
         return false;
@@ -703,13 +703,13 @@ bool SceneReader::ReadGridSpec(const Json& j, const std::string& at, GridSpec& s
         if (!Contains(kKeys, key)) Fail(Join(at, key), "unknown key '" + key + "' (a grid has " + KeyList(kKeys) + ")");
 
     auto countIt = j.find("count");
-    if (countIt == j.end() || !ReadCellCoords(*countIt, spec.count)) {
+    if (countIt == j.end() || !ReadCellCoords(*countIt, gridSpec.count)) {
         Fail(Join(at, "count"), "expected [nx, ny, nz] of whole numbers >= 0");
         return false;
     }
-    if (spec.total() > kMaxGridCells) {
+    if (gridSpec.total() > kMaxGridCells) {
         Fail(Join(at, "count"), "a grid may have at most " + std::to_string(kMaxGridCells) + " cells, this one has " +
-                                    std::to_string(spec.total()));
+                                    std::to_string(gridSpec.total()));
         return false;
     }
     auto readVector = [&](const Json& value, const std::string& vat, Vector3& out) {
@@ -718,11 +718,11 @@ bool SceneReader::ReadGridSpec(const Json& j, const std::string& at, GridSpec& s
         FieldTraits<Vector3>::Read(out, value, *this);
         path = std::move(saved);
     };
-    if (auto it = j.find("spacing"); it != j.end()) readVector(*it, Join(at, "spacing"), spec.spacing);
-    if (auto it = j.find("origin"); it != j.end()) readVector(*it, Join(at, "origin"), spec.origin);
+    if (auto it = j.find("spacing"); it != j.end()) readVector(*it, Join(at, "spacing"), gridSpec.spacing);
+    if (auto it = j.find("origin"); it != j.end()) readVector(*it, Join(at, "origin"), gridSpec.origin);
     if (auto it = j.find("centered"); it != j.end()) {
         if (it->is_boolean())
-            spec.centered = it->get<bool>();
+            gridSpec.centered = it->get<bool>();
         else
             Fail(Join(at, "centered"), "expected true or false");
     }
@@ -731,8 +731,8 @@ bool SceneReader::ReadGridSpec(const Json& j, const std::string& at, GridSpec& s
         Fail(Join(at, "cell"), "a grid needs a \"cell\" object (an object or a prefab instance)");
         return false;
     }
-    spec.cell = &*cellIt;
-    if (auto it = j.find("skip"); it != j.end()) ReadGridCells(*it, Join(at, "skip"), spec, spec.skipped);
+    gridSpec.cell = &*cellIt;
+    if (auto it = j.find("skip"); it != j.end()) ReadGridCells(*it, Join(at, "skip"), gridSpec, gridSpec.skipped);
 
     if (auto it = j.find("variations"); it != j.end()) {
         if (!it->is_array()) Fail(Join(at, "variations"), "expected a list of variations");
@@ -750,7 +750,7 @@ bool SceneReader::ReadGridSpec(const Json& j, const std::string& at, GridSpec& s
                     Fail(Join(vat, key),
                          "unknown key '" + key + "' (a variation has cells or every, phase, overrides)");
             if (auto c = v.find("cells"); c != v.end()) {
-                ReadGridCells(*c, Join(vat, "cells"), spec, var.cells);
+                ReadGridCells(*c, Join(vat, "cells"), gridSpec, var.cells);
             } else if (auto e = v.find("every"); e != v.end()) {
                 var.every = true;
                 if (!ReadCellCoords(*e, var.step) || !var.step[0] || !var.step[1] || !var.step[2])
@@ -765,11 +765,11 @@ bool SceneReader::ReadGridSpec(const Json& j, const std::string& at, GridSpec& s
                 Fail(Join(vat, "overrides"), "expected {\"#Type.field\": value, ...}");
             else
                 var.overrides = &*o;
-            spec.variations.push_back(std::move(var));
+            gridSpec.variations.push_back(std::move(var));
         }
     }
 
-    int64_t generated = spec.total() - static_cast<int64_t>(spec.skipped.size());
+    int64_t generated = gridSpec.total() - static_cast<int64_t>(gridSpec.skipped.size());
     if (auto it = j.find("perCell"); it != j.end()) {
         if (!it->is_object()) {
             Fail(Join(at, "perCell"), "expected {\"#Type.field\": [one value per cell], ...}");
@@ -779,7 +779,7 @@ bool SceneReader::ReadGridSpec(const Json& j, const std::string& at, GridSpec& s
                     Fail(Join(Join(at, "perCell"), key),
                          "expected a list of " + std::to_string(generated) + " values (one per generated cell)");
                 else
-                    spec.perCell.emplace_back(key, &value);
+                    gridSpec.perCell.emplace_back(key, &value);
             }
         }
     }
@@ -790,21 +790,21 @@ bool SceneReader::ReadGridSpec(const Json& j, const std::string& at, GridSpec& s
             Fail(jat, "expected {\"position\": [x, y, z], \"rotation\": [x, y, z], \"scale\": s, \"seed\": n}");
             return false;
         }
-        spec.jitter = true;
+        gridSpec.jitter = true;
         for (auto& [key, value] : it->items()) {
             std::string kat = Join(jat, key);
             if (key == "position") {
-                readVector(value, kat, spec.jitterPosition);
+                readVector(value, kat, gridSpec.jitterPosition);
             } else if (key == "rotation") {
-                readVector(value, kat, spec.jitterRotation);
+                readVector(value, kat, gridSpec.jitterRotation);
             } else if (key == "scale") {
                 if (value.is_number() && value.get<double>() >= 0 && value.get<double>() < 1)
-                    spec.jitterScale = value.get<float>();
+                    gridSpec.jitterScale = value.get<float>();
                 else
                     Fail(kat, "expected a number in [0, 1) (the scale varies by up to this fraction)");
             } else if (key == "seed") {
                 if (value.is_number_integer())
-                    spec.seed = static_cast<uint64_t>(value.get<int64_t>());
+                    gridSpec.seed = static_cast<uint64_t>(value.get<int64_t>());
                 else
                     Fail(kat, "expected a whole number");
             } else {
@@ -816,44 +816,44 @@ bool SceneReader::ReadGridSpec(const Json& j, const std::string& at, GridSpec& s
 }
 
 void SceneReader::BuildGrid(const Json& j, const std::string& at, GameObject& container) {
-    GridSpec spec;
-    if (!ReadGridSpec(j, at, spec)) return;
-    Vector3 start = spec.origin;
-    if (spec.centered)
-        start = start - Vector3((spec.count[0] - 1) * spec.spacing.x, (spec.count[1] - 1) * spec.spacing.y,
-                                (spec.count[2] - 1) * spec.spacing.z) *
+    GridSpec gridSpec;
+    if (!ReadGridSpec(j, at, gridSpec)) return;
+    Vector3 start = gridSpec.origin;
+    if (gridSpec.centered)
+        start = start - Vector3((gridSpec.count[0] - 1) * gridSpec.spacing.x, (gridSpec.count[1] - 1) * gridSpec.spacing.y,
+                                (gridSpec.count[2] - 1) * gridSpec.spacing.z) *
                             0.5f;
     std::string cellAt = Join(at, "cell");
     std::string perCellAt = Join(at, "perCell");
     Cell cell;
-    for (int z = 0; z < spec.count[2]; ++z)
-        for (int y = 0; y < spec.count[1]; ++y)
-            for (int x = 0; x < spec.count[0]; ++x) {
+    for (int z = 0; z < gridSpec.count[2]; ++z)
+        for (int y = 0; y < gridSpec.count[1]; ++y)
+            for (int x = 0; x < gridSpec.count[0]; ++x) {
                 const int xyz[3] = {x, y, z};
-                int64_t linear = spec.Linear(xyz);
-                if (spec.skipped.count(linear)) continue;
+                int64_t linear = gridSpec.Linear(xyz);
+                if (gridSpec.skipped.count(linear)) continue;
                 cell.x = x;
                 cell.y = y;
                 cell.z = z;
-                cell.position = start + Vector3(x * spec.spacing.x, y * spec.spacing.y, z * spec.spacing.z);
+                cell.position = start + Vector3(x * gridSpec.spacing.x, y * gridSpec.spacing.y, z * gridSpec.spacing.z);
                 size_t before = reported_;
                 size_t deferredStart = deferred_.size();
-                GameObject* g = BuildObject(*spec.cell, cellAt, &container.transform(), &cell);
+                GameObject* g = BuildObject(*gridSpec.cell, cellAt, &container.transform(), &cell);
                 // A bad cell template would repeat its errors in every cell: one is enough.
                 if (!g || reported_ != before) return;
-                for (const GridSpec::Variation& v : spec.variations)
+                for (const GridSpec::Variation& v : gridSpec.variations)
                     if (v.overrides && v.Matches(xyz, linear)) ApplyOverrides(*v.overrides, v.at, *g, deferredStart);
                 size_t index = static_cast<size_t>(cell.index);
-                for (auto& [key, values] : spec.perCell)
+                for (auto& [key, values] : gridSpec.perCell)
                     ApplyOverride(key, (*values)[index], Join(Join(perCellAt, key), index), *g, deferredStart);
-                if (spec.jitter) {
-                    CellRandom rng(spec.seed, static_cast<uint64_t>(linear));
+                if (gridSpec.jitter) {
+                    CellRandom rng(gridSpec.seed, static_cast<uint64_t>(linear));
                     Transform& t = g->transform();
-                    Vector3 dp(rng.Symmetric(spec.jitterPosition.x), rng.Symmetric(spec.jitterPosition.y),
-                               rng.Symmetric(spec.jitterPosition.z));
-                    Vector3 dr(rng.Symmetric(spec.jitterRotation.x), rng.Symmetric(spec.jitterRotation.y),
-                               rng.Symmetric(spec.jitterRotation.z));
-                    float ds = 1 + rng.Symmetric(spec.jitterScale);
+                    Vector3 dp(rng.Symmetric(gridSpec.jitterPosition.x), rng.Symmetric(gridSpec.jitterPosition.y),
+                               rng.Symmetric(gridSpec.jitterPosition.z));
+                    Vector3 dr(rng.Symmetric(gridSpec.jitterRotation.x), rng.Symmetric(gridSpec.jitterRotation.y),
+                               rng.Symmetric(gridSpec.jitterRotation.z));
+                    float ds = 1 + rng.Symmetric(gridSpec.jitterScale);
                     t.SetLocalPosition(t.localPosition() + dp);
                     if (dr.x != 0 || dr.y != 0 || dr.z != 0)
                         t.SetLocalRotation(t.localRotation() * Quaternion::Euler(dr));

@@ -77,8 +77,8 @@ private:
     void ApplyOverride(const std::string& key, const Json& value, const std::string& at, GameObject& root,
                        size_t deferredStart);
     struct GridSpec;
-    bool ReadGridSpec(const Json& j, const std::string& at, GridSpec& spec);
-    void ReadGridCells(const Json& j, const std::string& at, const GridSpec& spec, std::unordered_set<int64_t>& out);
+    bool ReadGridSpec(const Json& j, const std::string& at, GridSpec& gridSpec);
+    void ReadGridCells(const Json& j, const std::string& at, const GridSpec& gridSpec, std::unordered_set<int64_t>& out);
     void BuildGrid(const Json& j, const std::string& at, GameObject& container);
     void ResolveReferences();
     void Resolve(Deferred& d);

@@ -99,8 +99,8 @@ void main() {
     vec3 color = base.rgb * (ambient + uLightColor * diffuse * lit);
     float gloss = uSurface.x;
     vec3 h = normalize(toLight + toEye);
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * shadow;
-    color += uLightColor * spec;
+    float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * shadow;
+    color += uLightColor * specular;
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * uSurface.y;
     color += rim * mix(uAmbientSky, vec3(1.0), 0.5) * 0.8;
     color += uEmission;
