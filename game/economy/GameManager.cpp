@@ -1,5 +1,9 @@
 #include "game/economy/GameManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Reflect.h"
 #include "engine/core/Text.h"
 #include "engine/core/World.h"
@@ -8,6 +12,20 @@
 #include "game/economy/CurrencyManager.h"
 #include "game/state/GameSeams.h"
 #include "game/state/SavedKeys.h"
+
+namespace {
+
+// The clock's whole seconds, truncated towards zero. The play time comes from the saved store, so a
+// damaged value (beyond the integer range, or not a number) is held at the range instead of being
+// converted as it is.
+int ClockSeconds(float seconds) {
+    if (std::isnan(seconds)) return 0;
+    double whole = std::trunc(static_cast<double>(seconds));
+    return static_cast<int>(std::clamp(whole, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+}  // namespace
 
 void GameManager::Awake() {
     instance = this;
@@ -19,7 +37,7 @@ void GameManager::Awake() {
 
 void GameManager::Update() {
     if (started) timePlayed += world().time().deltaTime;
-    if (timePlayedTxt) timePlayedTxt->text = CurrencyManager::ConvertTime2(static_cast<int>(timePlayed));
+    if (timePlayedTxt) timePlayedTxt->text = CurrencyManager::ConvertTime2(ClockSeconds(timePlayed));
 }
 
 void GameManager::OnApplicationPause(bool paused) {

@@ -432,7 +432,7 @@ void ControlPlayer::OnTriggerEnter(Collider& other) {
         Vector3 gate = other.transform().position();
         if ((gate - s->checkpoint).sqrMagnitude() < 1e-10f) return;
         PlayerHooks::ShowInterstitialAd(world());
-        Log("<color=#FF0000><b><size=14>----------------Gate" + std::to_string(n) + "-------------</size></b></color>");
+        Log("<color=#FF0000>----------------Gate" + std::to_string(n) + "-------------</color>");
         s->checkpoint = gate;
         if (s->slider) s->slider->gameObject().SetActive(false);
         s->playing = n;
@@ -447,22 +447,26 @@ void ControlPlayer::OnTriggerEnter(Collider& other) {
     if (tag == "Abyss" && s->playing == 3) {
         s->Die();
         PlayerHooks::ShowInterstitialAd(world());
-        Log("<color=#FF0000><b><size=14>----------------Die-------------</size></b></color>");
+        Log("<color=#FF0000>----------------Die-------------</color>");
     }
 }
 
 FOAM_REFLECT(ControlPlayer, TouchZone, _controller, joystick, _direction, _targetRotation, _rotationVelocity,
-             RotationSmoothTime, anim, targetSpeed, speed, scaleSpeed, VexloCameraTarget, sensitivity, TopClamp,
-             BottomClamp, CameraAngleOverride, LockCameraPosition, _vexloTargetYaw, _vexloTargetPitch, JumpHeight,
-             jumpScale, Gravity, JumpTimeout, FallTimeout, Grounded, GroundedOffset, GroundedRadius, GroundLayers,
-             isDoubleJump, canDoubleJump, _verticalVelocity, _jumpTimeoutDelta, _fallTimeoutDelta, Jumping, stats,
-             footTrail, foamSurfaceAudioEnabled, foamSurfaceAudioResourceFolder, foamSurfaceSfxVolume,
-             foamSurfaceMinMoveSpeed, foamSurfaceSoundInterval, foamSurfaceSearchRadius, foamSurfaceVerticalTolerance,
-             foamSmallScaleMax, foamLargeScaleMin, bubblePopScale, bubblePopDuration, bubbleRecoverDelay,
-             bubbleRecoverBlockedCheckInterval, bubbleRecoverDuration, keyboardReleaseGraceTime)
+             RotationSmoothTime, anim, targetSpeed, speed, scaleSpeed, VexloCameraTarget, sensitivity,
+             TopClamp, BottomClamp, CameraAngleOverride, LockCameraPosition, _vexloTargetYaw,
+             _vexloTargetPitch, _mainCameraTransform, JumpHeight, jumpScale, Gravity, JumpTimeout,
+             FallTimeout, Grounded, GroundedOffset, GroundedRadius, GroundLayers, isDoubleJump,
+             canDoubleJump, _animIDGrounded, _animIDJump, _animID2ndJump, _animIDFreeFall,
+             _verticalVelocity, _jumpTimeoutDelta, _fallTimeoutDelta, Jumping, stats, footTrail,
+             foamSurfaceAudioEnabled, foamSurfaceAudioResourceFolder, foamSurfaceSfxVolume,
+             foamSurfaceMinMoveSpeed, foamSurfaceSoundInterval, foamSurfaceSearchRadius,
+             foamSurfaceVerticalTolerance, foamSmallScaleMax, foamLargeScaleMin, bubblePopScale,
+             bubblePopDuration, bubbleRecoverDelay, bubbleRecoverBlockedCheckInterval,
+             bubbleRecoverDuration, keyboardReleaseGraceTime)
 FOAM_REFLECT(ControlPlayer, keyboardReleaseDuration, keyboardGapGroundedRadius, keyboardGapGroundedVerticalTolerance,
-             initialPlayerScale, targetMask, boxPos, boxX, BoxY, BoxZ, smashEff, movingPos, timeBoostSpeed, timeShield,
-             fillSpeed, fillShield, x2Speed, moveHorizontal, moveVertical, velocityTemp, _hasAnimator, floorLayer,
-             hammer)
+             wasGroundedForFoamAudio, nextFoamSurfaceSoundTime, keyboardReleaseAllowedTime, currentPressedKeyboard,
+             initialPlayerScale, colliders, targetMask, boxPos, boxX, BoxY, BoxZ, smashEff, movingPos, timeBoostSpeed,
+             timeShield, fillSpeed, fillShield, x2Speed, moveHorizontal, moveVertical, velocityTemp, _hasAnimator,
+             floorLayer, hammer)
 FOAM_METHODS(ControlPlayer, Jump, ResetCamTargetRotation, EffFootStep, SavePos, Revive, BoostSpeed, BoostSpeedReward,
              UseShield, UseShieldReward, Hit, Smash, HammerToggle, OnSliderValueChanged)

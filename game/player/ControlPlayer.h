@@ -59,7 +59,7 @@ public:
     bool IsAboveKeyboardGap() { return false; }
     void HandleFoamSurfaceAudio(bool /*wasGrounded*/) {}
 
-    // ---- fields, in the design's order ----
+    // ---- fields ----
     engine::Ref<FixedTouchField> TouchZone;
     engine::Ref<engine::CharacterController> _controller;
     engine::Ref<engine::Joystick> joystick;
@@ -124,6 +124,7 @@ public:
     float keyboardReleaseAllowedTime = 0;
     engine::Ref<engine::Transform> currentPressedKeyboard;
     float initialPlayerScale = 5;
+    std::vector<engine::Ref<engine::Collider>> colliders;  // set in the scene; not read by the controller
     engine::LayerMask targetMask;
     float boxPos = 0;
     float boxX = 1, BoxY = 1, BoxZ = 1;

@@ -1,6 +1,7 @@
 #include "game/state/Stats.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Reflect.h"
@@ -30,6 +31,14 @@ constexpr float kTipSeconds = 2.0f;
 
 void SetText(const engine::Ref<engine::Text>& label, int32_t value) {
     if (label) label->text = engine::text::Int(value);
+}
+
+// Lives and stock start from the saved store: a damaged or foreign value near the integer limit
+// must stop there, not wrap round into a loss.
+int32_t AddClamped(int32_t value, int num) {
+    int64_t sum = static_cast<int64_t>(value) + num;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 void SetActive(engine::GameObject* object, bool active) {
@@ -206,19 +215,19 @@ void Stats::ResetSize(float num) {
 
 void Stats::UpdateHP(int num) {
     if (num > 0 && addHPEff) addHPEff->Play();
-    hp = std::max(0, hp + num);
+    hp = std::max(0, AddClamped(hp, num));
     SetText(hpTxt, hp);
     SavedKeys::Set(world(), SavedKeys::Hp, hp);
 }
 
 void Stats::UpdateSpeed(int num) {
-    countSpeedBooster += num;
+    countSpeedBooster = AddClamped(countSpeedBooster, num);
     RefreshBooster(speedBoosterTxt, ic_adsForX2Speed, countSpeedBooster);
     SavedKeys::Set(world(), SavedKeys::SpeedBooster, countSpeedBooster);
 }
 
 void Stats::UpdateShield(int num) {
-    countShieldBooster += num;
+    countShieldBooster = AddClamped(countShieldBooster, num);
     RefreshBooster(shieldBoosterTxt, ic_adsForShield, countShieldBooster);
     SavedKeys::Set(world(), SavedKeys::ShieldBooster, countShieldBooster);
 }

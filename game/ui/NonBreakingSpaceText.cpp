@@ -30,4 +30,4 @@ void NonBreakingSpaceText::OnDestroy() {
     if (mytext) mytext->UnregisterDirtyVerticesCallbacksOf(this);
 }
 
-FOAM_REFLECT(NonBreakingSpaceText)
+FOAM_REFLECT(NonBreakingSpaceText, mytext)

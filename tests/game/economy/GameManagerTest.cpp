@@ -63,6 +63,13 @@ TEST_F(GameManagerTest, FirstRunShows200AndAStoppedClock) {
     EXPECT_EQ(gm.timePlayed, 0);
 }
 
+TEST_F(GameManagerTest, ASavedPlayTimeBeyondTheClockRangeShowsTheLargestClock) {
+    t.prefs().SetFloat("timePlayed", 3e9f);
+    GameManager& gm = MakeManager();
+    t.Step();
+    EXPECT_EQ(gm.timePlayedTxt->text, "24855:03:14:07");
+}
+
 TEST_F(GameManagerTest, StartGameRunsTheClockAndAsksForTheAdvertsInOrder) {
     GameManager& gm = MakeManager();
     gm.StartGame();

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "engine/input/Input.h"
+#include "engine/io/SceneFile.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -71,6 +73,24 @@ TEST(ControlPlayerRules, ClampAngleBringsBackOneTurnThenClamps) {
     for (auto c : {Case{-400, -1000, 1000, -40}, Case{400, -1000, 1000, 40}, Case{-30, -30, 70, -30},
                    Case{80, -30, 70, 70}, Case{-750, -1000, 1000, -390}, Case{10, -30, 70, 10}})
         EXPECT_FLOAT_EQ(ControlPlayer::ClampAngle(c.angle, c.lo, c.hi), c.expected) << c.angle;
+}
+
+TEST(ControlPlayerScene, SceneFileSetsTheColliderList) {
+    ui_test::TempDir dir;  // outlives the world, which saves on destruction
+    World world;
+    Application::Of(world).SetPersistentDataPath(dir.path);
+    io::InstallSceneLoader(world);
+    std::string path = dir.path + "/Player.json";
+    std::ofstream(path) << R"({"objects": [
+        {"name": "Floor", "components": [{"type": "BoxCollider"}]},
+        {"name": "Player", "components": [{"type": "ControlPlayer", "targetSpeed": 6,
+                                           "colliders": ["@/Floor#BoxCollider"]}]}]})";
+    std::string error;
+    ASSERT_NE(world.LoadSceneFileNow(path, "Player", -1, LoadSceneMode::Single, &error), nullptr) << error;
+    auto* player = world.Find("Player")->GetComponent<ControlPlayer>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->colliders.size(), 1u);
+    EXPECT_EQ(player->colliders[0].get(), world.Find("Floor")->GetComponent<BoxCollider>());
 }
 
 TEST_F(ControlPlayerTest, TopSpeedIsTargetPlusSizeTimesBoosterReachedIn16Frames) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -364,6 +365,27 @@ TEST_F(StatsTest, BoosterStockCountersFollowTheCount) {
     EXPECT_TRUE(s.shieldBoosterTxt->transform().parent()->gameObject().activeSelf());
     EXPECT_FALSE(s.ic_adsForShield->activeSelf());
     EXPECT_EQ(t.prefs().GetInt("shieldBooster", -1), 2);
+}
+
+TEST_F(StatsTest, SavedCountsAtTheIntegerLimitStayThereOnAGain) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    for (const char* key : {"hp", "speedBooster", "shieldBooster"}) t.prefs().SetInt(key, kMax);
+    Stats& s = MakePlayer();
+    t.Step();
+    s.UpdateHP(2);
+    s.UpdateSpeed(1);
+    s.UpdateShield(1);
+    struct Case {
+        const char* key;
+        int32_t value;
+    };
+    for (const Case& c : {Case{"hp", s.hp}, Case{"speedBooster", s.countSpeedBooster},
+                          Case{"shieldBooster", s.countShieldBooster}}) {
+        EXPECT_EQ(c.value, kMax) << c.key;
+        EXPECT_EQ(t.prefs().GetInt(c.key, 0), kMax) << c.key;
+    }
+    s.UpdateSpeed(-1);
+    EXPECT_EQ(s.countSpeedBooster, kMax - 1);
 }
 
 TEST_F(StatsTest, AdvertRequestsNameTheCharacterAndTheReward) {
