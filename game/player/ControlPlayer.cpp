@@ -12,6 +12,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "game/audio/GlobalAudioPlayer.h"
 #include "game/economy/GameManager.h"
+#include "game/framework/ColorStr.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/JumpButton.h"
 #include "game/player/PlayerHooks.h"
@@ -432,7 +433,7 @@ void ControlPlayer::OnTriggerEnter(Collider& other) {
         Vector3 gate = other.transform().position();
         if ((gate - s->checkpoint).sqrMagnitude() < 1e-10f) return;
         PlayerHooks::ShowInterstitialAd(world());
-        Log("<color=#FF0000>----------------Gate" + std::to_string(n) + "-------------</color>");
+        Log(ColorStr::FH3_Red("----------------Gate" + std::to_string(n) + "-------------"));
         s->checkpoint = gate;
         if (s->slider) s->slider->gameObject().SetActive(false);
         s->playing = n;
@@ -447,7 +448,7 @@ void ControlPlayer::OnTriggerEnter(Collider& other) {
     if (tag == "Abyss" && s->playing == 3) {
         s->Die();
         PlayerHooks::ShowInterstitialAd(world());
-        Log("<color=#FF0000>----------------Die-------------</color>");
+        Log(ColorStr::FH3_Red("----------------Die-------------"));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/io/SceneFile.h"
 #include "engine/physics/Collider.h"
@@ -255,4 +256,21 @@ TEST_F(TouchWidgetsTest, JumpButtonReleasesWithItsPointerOrWhenTheFingerDrifts) 
     second.AddComponent<JumpButton>();
     Frames(1);
     EXPECT_EQ(second.GetComponent<JumpButton>(), nullptr) << "a second jump button removes itself";
+}
+
+TEST_F(ControlPlayerTest, CrossingAGateLogsItInRedAndSetsTheMiniGame) {
+    CaptureLogSink log;
+    ScopedLogSink scoped(log);
+    GameObject& gate = world.CreateGameObject("Gate2");
+    gate.SetTag("Gate2");
+    gate.transform().SetPosition({0, 1, 6});
+    auto& box = gate.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {6, 2, 1};
+    player->Teleport({0, 0.05f, 4});
+    Input::Of(world).SetStick({0, 1});
+    Frames(40);
+    EXPECT_EQ(stats->playing, 2);
+    EXPECT_EQ(PlayerPrefs::Of(world).GetInt("isPlaying", -1), 2);
+    EXPECT_TRUE(log.Contains("<color=#FF0000><b><size=14>----------------Gate2-------------</size></b></color>"));
 }
