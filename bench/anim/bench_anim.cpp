@@ -1,6 +1,8 @@
 // Animators advancing per frame: the Player controller (three layers, a blend, events) on every object.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -11,17 +13,6 @@
 
 using namespace engine;
 
-// Counts heap allocations, to show that per-frame work allocates nothing once warmed up. (GCC takes the
-// replaced operators for a malloc/delete mismatch once they are inlined.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<uint64_t> g_allocations{0};
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 static void BM_AnimatorsAdvance(benchmark::State& state) {
     World world;
@@ -70,10 +61,10 @@ static void BM_AnimatorsAdvanceOnly(benchmark::State& state) {
     }
     AnimatorSystem& system = AnimatorSystem::Of(world);
     for (int i = 0; i < 120; ++i) system.PostUpdate(world, 1.0f / 60.0f);  // warm up
-    uint64_t before = g_allocations.load();
+    uint64_t before = bench::AllocationCount();
     for (auto _ : state) system.PostUpdate(world, 1.0f / 60.0f);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AnimatorsAdvanceOnly)->Unit(benchmark::kMicrosecond);
 

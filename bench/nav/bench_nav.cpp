@@ -1,6 +1,8 @@
 // Navmesh bake (fresh and from the cache), crowd steps and obstacle carving.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -20,17 +22,6 @@
 
 using namespace engine;
 
-// Counts heap allocations, to show that per-frame work allocates nothing once warmed up. (GCC takes the
-// replaced operators for a malloc/delete mismatch once they are inlined.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<uint64_t> g_allocations{0};
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -158,9 +149,9 @@ void BM_CrowdStep(benchmark::State& state) {
     int frame = 0;
     uint64_t allocs = 0;
     for (auto _ : state) {
-        uint64_t before = g_allocations.load();
+        uint64_t before = bench::AllocationCount();
         nav.PostUpdate(world, dt);
-        allocs += g_allocations.load() - before;
+        allocs += bench::AllocationCount() - before;
         if (++frame % 60 == 0) {
             state.PauseTiming();
             for (NavMeshAgent* a : agents)

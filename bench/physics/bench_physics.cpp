@@ -2,6 +2,8 @@
 // Each also reports heap allocations per iteration (steady state should be zero for the queries).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -14,22 +16,6 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counting replacement of the global allocator (malloc underneath, so free is the right release).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 using namespace engine;
@@ -74,9 +60,9 @@ void BM_MoversOverStaticField(benchmark::State& state) {
         physics.Simulate(0.02f);
     };
     for (int i = 0; i < 50; ++i) step();  // settle
-    long allocs = gAllocations;
+    long allocs = static_cast<long>(bench::AllocationCount());
     for (auto _ : state) step();
-    state.counters["allocs_per_step"] = double(gAllocations - allocs) / double(state.iterations());
+    state.counters["allocs_per_step"] = double(static_cast<long>(bench::AllocationCount()) - allocs) / double(state.iterations());
     int grounded = 0;
     for (auto* m : movers) grounded += m->isGrounded();
     state.counters["grounded"] = grounded;
@@ -94,14 +80,14 @@ void BM_TenThousandSphereCasts(benchmark::State& state) {
     RaycastHit hit;
     int hits = 0;
     physics.SphereCast(origins[0], 0.3f, Vector3::down(), hit, 2.5f);  // warm-up
-    long allocs = gAllocations;
+    long allocs = static_cast<long>(bench::AllocationCount());
     for (auto _ : state) {
         hits = 0;
         for (const Vector3& o : origins)
             hits += physics.SphereCast(o, 0.3f, Vector3::down(), hit, 2.5f, -1, QueryTriggerInteraction::Ignore);
         benchmark::DoNotOptimize(hits);
     }
-    state.counters["allocs_per_10k"] = double(gAllocations - allocs) / double(state.iterations());
+    state.counters["allocs_per_10k"] = double(static_cast<long>(bench::AllocationCount()) - allocs) / double(state.iterations());
     state.counters["hits"] = hits;
 }
 BENCHMARK(BM_TenThousandSphereCasts)->Unit(benchmark::kMillisecond);
@@ -124,11 +110,11 @@ void BM_MixedQueries(benchmark::State& state) {
         n += physics.Raycast(p + Vector3(0, 1, 0), Vector3(1, 0, 0.3f), hit, 10);
     };
     for (int i = 0; i < 100; ++i) run(i);
-    long allocs = gAllocations;
+    long allocs = static_cast<long>(bench::AllocationCount());
     int i = 0;
     for (auto _ : state) run(i++);
     benchmark::DoNotOptimize(n);
-    state.counters["allocs_per_iter"] = double(gAllocations - allocs) / double(state.iterations());
+    state.counters["allocs_per_iter"] = double(static_cast<long>(bench::AllocationCount()) - allocs) / double(state.iterations());
 }
 BENCHMARK(BM_MixedQueries)->Unit(benchmark::kMicrosecond);
 
@@ -173,9 +159,9 @@ void BM_BodiesOnConveyor(benchmark::State& state) {
     };
     for (int i = 0; i < 50; ++i) step();
     for (Rigidbody* rb : bodies) rb->transform().SetPosition(rb->transform().position() - Vector3(1.5f, 0, 0));
-    long allocs = gAllocations;
+    long allocs = static_cast<long>(bench::AllocationCount());
     for (auto _ : state) step();
-    state.counters["allocs_per_step"] = double(gAllocations - allocs) / double(state.iterations());
+    state.counters["allocs_per_step"] = double(static_cast<long>(bench::AllocationCount()) - allocs) / double(state.iterations());
     state.counters["on_belt"] = double(belt.onBelt.size());
 }
 BENCHMARK(BM_BodiesOnConveyor)->Unit(benchmark::kMicrosecond);
