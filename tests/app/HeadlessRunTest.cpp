@@ -12,21 +12,11 @@
 
 #include "app/App.h"
 #include "engine/core/Log.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/foam-app-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
+using TempDir = test_support::TempDir;
 
 int RunFoamrun(std::vector<std::string> args) {
     args.insert(args.begin(), "foamrun");

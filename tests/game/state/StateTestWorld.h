@@ -11,23 +11,17 @@
 
 #include "engine/core/World.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "tests/support/TempDir.h"
 
 class StateTestWorld {
 public:
     static constexpr float kFrame = 1.0f / 60;
 
     StateTestWorld() {
-        char pattern[] = "/tmp/foam-gamestate-XXXXXX";
-        char* made = mkdtemp(pattern);
-        EXPECT_NE(made, nullptr);
-        dir_ = made ? made : "";
+        EXPECT_FALSE(dir_.path.empty());
         Open();
     }
-    ~StateTestWorld() {
-        world_.reset();
-        std::error_code ignored;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-    }
+    ~StateTestWorld() { world_.reset(); }  // the world saves into the folder before it goes
     StateTestWorld(const StateTestWorld&) = delete;
     StateTestWorld& operator=(const StateTestWorld&) = delete;
 
@@ -44,8 +38,8 @@ public:
 private:
     void Open() {
         world_ = std::make_unique<engine::World>();
-        world_->AddService(std::make_unique<engine::PlayerPrefs>(dir_));
+        world_->AddService(std::make_unique<engine::PlayerPrefs>(dir_.path));
     }
-    std::string dir_;
+    test_support::TempDir dir_{"foam-gamestate"};
     std::unique_ptr<engine::World> world_;
 };

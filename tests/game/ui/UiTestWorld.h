@@ -9,22 +9,15 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "tests/support/TempDir.h"
 
 namespace ui_test {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Removed after the world (declared first), which saves on destruction.
-struct TempDir {
-    TempDir() {
-        char tmpl[] = "/tmp/foam-gameui-XXXXXX";
-        if (mkdtemp(tmpl)) path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
+struct TempDir : test_support::TempDir {
+    TempDir() : test_support::TempDir("foam-gameui") {}
 };
 
 class UiWorldTest : public ::testing::Test {
