@@ -54,10 +54,10 @@ public:
     void Smash();
     void HammerToggle(bool active);
 
-    // Foam surfaces: standing over a keyboard's key gaps counts as ground; the foam step reacts to
-    // landings. Both are seams for the foam-surface machinery.
-    bool IsAboveKeyboardGap() { return false; }
-    void HandleFoamSurfaceAudio(bool /*wasGrounded*/) {}
+    // Foam surfaces (ControlPlayerFoam.cpp): standing over a keyboard's key gaps counts as ground; the
+    // foam step reacts to landings and steps.
+    bool IsAboveKeyboardGap();
+    void HandleFoamSurfaceAudio(bool wasGrounded);
 
     // ---- fields ----
     engine::Ref<FixedTouchField> TouchZone;

@@ -1,0 +1,171 @@
+// ControlPlayer: actions the player or the course trigger (teleport, safe-position trail and
+// revive, boosters, smash and hammer) and the reactions to course trigger volumes.
+#include "game/player/ControlPlayer.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Text.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "game/audio/GlobalAudioPlayer.h"
+#include "game/economy/GameManager.h"
+#include "game/framework/ColorStr.h"
+#include "game/player/FixedTouchField.h"
+#include "game/player/JumpButton.h"
+#include "game/player/PlayerHooks.h"
+#include "game/state/Stats.h"
+#include "game/ui/UIManager.h"
+
+using namespace engine;
+
+void ControlPlayer::Teleport(Vector3 pos) {
+    if (_controller) _controller->SetEnabled(false);
+    transform().SetPosition(pos);
+    if (_controller) _controller->SetEnabled(true);
+}
+
+void ControlPlayer::SavePos() {
+    Stats* s = stats.get();
+    if (Grounded && s && !s->dead && s->playing == 0) {
+        if (movingPos.size() > 100) movingPos.erase(movingPos.begin());
+        Vector3 p = transform().position();
+        movingPos.push_back(p);
+        PlayerPrefs& prefs = PlayerPrefs::Of(world());
+        prefs.SetFloat("lastPosX", p.x);
+        prefs.SetFloat("lastPosY", p.y);
+        prefs.SetFloat("lastPosZ", p.z);
+    }
+    Invoke("SavePos", 0.5f);
+}
+
+void ControlPlayer::Revive() {
+    Stats* s = stats.get();
+    if (!movingPos.empty()) {
+        size_t index = movingPos.size() >= 10 ? movingPos.size() - 10 : 0;
+        Teleport(movingPos[index]);
+    } else if (s) {
+        // No safe position sampled yet: the checkpoint is the safe place to come back to.
+        Teleport(s->checkpoint);
+    }
+    if (s) {
+        s->hp = 0;
+        s->UpdateHP(3);
+    }
+    speed = 0;
+    if (anim) {
+        anim->speed = 1;
+        anim->Play("Movement", 0, 0.0f);
+    }
+    if (s) s->dead = false;
+    if (UIManager* ui = UIManager::instance.get(); ui && ui->loser) ui->loser->SetActive(false);
+}
+
+void ControlPlayer::BoostSpeed() {
+    if (speedBooster > 1) return;
+    Stats* s = stats.get();
+    if (!s) return;
+    if (s->countSpeedBooster < 1) {
+        PlayerHooks::RequestRewardAd(world(), gameObject().name(), "BoostSpeedReward");
+        return;
+    }
+    s->UpdateSpeed(-1);
+    speedBooster = 2;
+}
+
+void ControlPlayer::BoostSpeedReward() {
+    speedBooster = 2;
+    if (UIManager* ui = UIManager::instance.get()) ui->ShowTipText("速度x2 ！！", 3);
+}
+
+void ControlPlayer::UseShield() {
+    Stats* s = stats.get();
+    if (!s || s->isUsingShield) return;
+    if (s->countShieldBooster < 1) {
+        PlayerHooks::RequestRewardAd(world(), gameObject().name(), "UseShieldReward");
+        return;
+    }
+    s->UpdateShield(-1);
+    s->isUsingShield = true;
+    if (s->shieldEff) s->shieldEff->Play();
+}
+
+void ControlPlayer::UseShieldReward() {
+    Stats* s = stats.get();
+    if (s) {
+        s->isUsingShield = true;
+        if (s->shieldEff) s->shieldEff->Play();
+    }
+    if (UIManager* ui = UIManager::instance.get()) ui->ShowTipText("获得护盾！！", 3);
+}
+
+void ControlPlayer::Hit() {
+    if (anim) anim->Play("Smash");
+}
+
+void ControlPlayer::Smash() {
+    Vector3 fwd = transform().forward();
+    Vector3 centre = transform().position() + fwd * 2.0f + Vector3{0, 2, 0};
+    std::vector<Collider*>& found = smashHits_;
+    Physics::OverlapBox(world(), centre, {boxX, BoxY, BoxZ}, Quaternion::LookRotation(fwd, Vector3::up()), found,
+                        targetMask.value);
+    if (smashEff) {
+        smashEff->Stop();
+        smashEff->Play();
+    }
+    GlobalAudioPlayer::PlaySFXAtPosition(found.empty() ? "MissedPunch" : "Punch", transform().position());
+    for (Collider* c : found) {
+        if (c->CompareTag("Obstacle")) {
+            if (Transform* spot = c->transform().parent()) spot->gameObject().SetTag("HidePos");
+            world().Destroy(&c->gameObject());
+        } else if (c->CompareTag("Enemy")) {
+            PlayerHooks::HitHideAndSeekBot(c->gameObject());
+        }
+    }
+}
+
+void ControlPlayer::HammerToggle(bool active) {
+    if (hammer) hammer->SetActive(active);
+    if (UIManager* ui = UIManager::instance.get()) {
+        if (ui->jumpBtn) ui->jumpBtn->SetActive(!active);
+        if (ui->smashBtn) ui->smashBtn->SetActive(active);
+    }
+}
+
+void ControlPlayer::OnTriggerEnter(Collider& other) {
+    Stats* s = stats.get();
+    if (!s) return;
+    const std::string& tag = other.gameObject().tag();
+    PlayerPrefs& prefs = PlayerPrefs::Of(world());
+    if (tag == "Win") {
+        s->playing = 0;
+        prefs.SetInt("isPlaying", 0);
+        return;
+    }
+    if (tag.size() == 5 && tag.compare(0, 4, "Gate") == 0 && tag[4] >= '1' && tag[4] <= '4') {
+        int n = tag[4] - '0';
+        Vector3 gate = other.transform().position();
+        if ((gate - s->checkpoint).sqrMagnitude() < 1e-10f) return;
+        PlayerHooks::ShowInterstitialAd(world());
+        Log(ColorStr::FH3_Red("----------------Gate" + std::to_string(n) + "-------------"));
+        s->checkpoint = gate;
+        if (s->slider) s->slider->gameObject().SetActive(false);
+        s->playing = n;
+        prefs.SetInt("isPlaying", n);
+        prefs.SetFloat("lastPosX", gate.x);
+        prefs.SetFloat("lastPosY", gate.y);
+        prefs.SetFloat("lastPosZ", gate.z);
+        s->SaveCheckPoint();
+        PlayerHooks::PostGameEvent(world(), n);
+        return;
+    }
+    if (tag == "Abyss" && s->playing == 3) {
+        s->Die();
+        PlayerHooks::ShowInterstitialAd(world());
+        Log(ColorStr::FH3_Red("----------------Die-------------"));
+    }
+}

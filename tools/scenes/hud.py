@@ -1,0 +1,108 @@
+"""The game scene's HUD canvas: stick, look area, jump, size slider, counters, toggles, boosters, panels."""
+from scenelib import UI_LAYER, image, rect, text
+
+
+def sound_toggle(name, label, x, is_music):
+    return rect(name, (1, 1), (x, -70), (150, 60),
+                comps=[image("#00000050", cornerRadius=30),
+                       {"type": "Button", "onClick": [{"target": "@/Audio#AudioPlayer", "operation": "ToggleSound", "arg": is_music}]}],
+                children=[rect("Track", (0, 0), (0, 0), (0, 0), pivot=(0, 0), anchor_max=(1, 1),
+                               children=[rect("Knob", (0.5, 0.5), (0, 0), (56, 56), pivot=(0, 0.5),
+                                              comps=[image("#FFFFFF", cornerRadius=28, raycastTarget=False)])]),
+                          rect("Label", (0.5, 0), (0, -24), (150, 40), comps=[text(label, 26)])])
+
+
+def booster(name, label, color, y, operation):
+    """A booster button with its timer gauge, stock badge and advert icon."""
+    path = "@/Canvas/Boosters/" + name
+    return rect(name, (0.5, 1), (0, y), (120, 120),
+                comps=[image(color, cornerRadius=60),
+                       {"type": "Button", "onClick": [{"target": "@/Player#ControlPlayer", "operation": operation}]}],
+                children=[rect("Fill", (0.5, 0.5), (0, 0), (120, 120),
+                               comps=[image("#FFFFFF80", imageType=3, fillMethod=4, fillAmount=0, cornerRadius=60, raycastTarget=False)]),
+                          rect("Label", (0.5, 0.5), (0, 0), (120, 120), comps=[text(label, 30, bold=True)]),
+                          rect("Badge", (1, 1), (-10, -10), (48, 48), comps=[image("#FF3B5C", cornerRadius=24, raycastTarget=False)],
+                               children=[rect("Count", (0.5, 0.5), (0, 0), (48, 48), comps=[text("0", 28, bold=True)])]),
+                          rect("Ad", (0, 1), (10, -10), (48, 48), comps=[image("#FFD23F", cornerRadius=10, raycastTarget=False)],
+                               children=[rect("Play", (0.5, 0.5), (0, 0), (48, 48), comps=[text("AD", 22, color="#2E2E48", bold=True)])])])
+
+
+def hud():
+    children = [
+        # Look area: the right half of the screen turns the camera.
+        rect("LookArea", (0.5, 0), (0, 0), (0, 0), pivot=(0, 0), anchor_max=(1, 1),
+             comps=[image("#00000000"), {"type": "FixedTouchField"}]),
+        rect("Joystick", (0, 0), (220, 220), (260, 260),
+             comps=[image("#FFFFFF40", cornerRadius=130), {"type": "Joystick", "handle": "@/Canvas/Joystick/Handle#RectTransform"}],
+             children=[rect("Handle", (0.5, 0.5), (0, 0), (120, 120), comps=[image("#FFFFFFC0", cornerRadius=60, raycastTarget=False)])]),
+        rect("JumpButton", (1, 0), (-200, 200), (200, 200),
+             comps=[image("#FFB347E0", cornerRadius=100), {"type": "JumpButton"}],
+             children=[rect("Label", (0.5, 0.5), (0, 0), (200, 200), comps=[text("跳", 64, bold=True)])]),
+        # Size slider, upright on the left.
+        rect("SizeSlider", (0, 0.5), (90, 60), (60, 420),
+             comps=[image("#00000050", cornerRadius=30),
+                    {"type": "Slider", "direction": 2, "minValue": 2, "maxValue": 5, "value": 5,
+                     "fillRect": "@/Canvas/SizeSlider/Fill#RectTransform",
+                     "handleRect": "@/Canvas/SizeSlider/Handle#RectTransform",
+                     "onValueChanged": [
+                         {"target": "@/Player#ControlPlayer", "operation": "OnSliderValueChanged", "pass": "sender"},
+                         {"target": "@/CM vcam#MainCamVexlaCustomize", "operation": "OnSliderValueChanged", "pass": "sender"},
+                         {"target": "@/TutorialController#TutorialController", "operation": "OnSliderValueChanged", "pass": "sender"}]}],
+             children=[rect("Fill", (0, 0), (0, 0), (0, 0), pivot=(0.5, 0), anchor_max=(1, 1), comps=[image("#4CD964C0", cornerRadius=30, raycastTarget=False)]),
+                       rect("Handle", (0.5, 1), (0, 0), (90, 90), comps=[image("#FFFFFF", cornerRadius=45, raycastTarget=False)]),
+                       rect("Label", (0.5, 0), (0, -75), (160, 50), comps=[text("大小", 30)]),
+                       rect("Min", (0.5, 0), (60, 20), (10, 10)),
+                       rect("Max", (0.5, 1), (60, -20), (10, 10))]),
+        rect("Lives", (0, 1), (130, -70), (200, 80),
+             comps=[image("#00000050", cornerRadius=20)],
+             children=[rect("Heart", (0, 0.5), (45, 0), (56, 56), comps=[image("#FF3B5C", cornerRadius=28)]),
+                       rect("Count", (0, 0.5), (120, 0), (100, 80), comps=[text("3", 44, bold=True)])]),
+        rect("Money", (1, 1), (-170, -70), (280, 80),
+             comps=[image("#00000050", cornerRadius=20)],
+             children=[rect("Coin", (0, 0.5), (45, 0), (56, 56), comps=[image("#FFD23F", cornerRadius=28)]),
+                       rect("Amount", (0, 0.5), (170, 0), (200, 80), comps=[text("0", 40, bold=True)])]),
+        rect("Clock", (0.5, 1), (0, -60), (300, 70), comps=[text("00:00", 40)]),
+        rect("Coins", (0.5, 0.5), (0, 0), (10, 10)),
+        # The two sound toggles: a track with a knob that slides to "on" (left) or "off" (right).
+        sound_toggle("MusicToggle", "音乐", -420, 1),
+        sound_toggle("SfxToggle", "音效", -600, 0),
+        rect("Tip", (0.5, 1), (0, -150), (1200, 80), comps=[text("", 44, color="#FFF6A0", bold=True)]),
+        rect("Boosters", (1, 0.5), (-110, 120), (160, 400),
+             children=[
+                 booster("Speed", "加速", "#3FA9F5C0", -70, "BoostSpeed"),
+                 booster("Shield", "护盾", "#9B59B6C0", -210, "UseShield"),
+                 rect("X2", (0.5, 1), (0, -320), (120, 60), comps=[text("x2", 44, color="#FFD23F", bold=True)], active=False),
+             ]),
+        # Size tutorial: the dimming overlay and the pointing finger.
+        rect("TutorialOverlay", (0, 0), (0, 0), (0, 0), pivot=(0, 0), anchor_max=(1, 1), active=False,
+             comps=[image("#00000070", raycastTarget=False)]),
+        rect("Finger", (0, 0.5), (170, 0), (90, 90), comps=[image("#FFFFFF", cornerRadius=20, raycastTarget=False)],
+             children=[rect("Tip", (0.5, 1), (0, 10), (30, 40), comps=[image("#FFD1B3", cornerRadius=12, raycastTarget=False)])]),
+        rect("PlayButton", (0.5, 0.5), (0, -120), (420, 140),
+             comps=[image("#4CD964", cornerRadius=40), {"type": "PanelSwitch"}, {"type": "BtnAnim", "btn": "@/Canvas/PlayButton#Button"},
+                    {"type": "Button", "onClick": [{"target": "@/GameManager#GameManager", "operation": "StartGame"},
+                                                   {"target": "@/Canvas/PlayButton#PanelSwitch", "operation": "Hide"}]}],
+             children=[rect("Label", (0.5, 0.5), (0, 0), (420, 140), comps=[text("开始游戏", 56, bold=True)])]),
+        rect("Loser", (0.5, 0.5), (0, 0), (900, 600), active=False,
+             comps=[image("#2E2E48E8", cornerRadius=40), {"type": "PanelSwitch"}],
+             children=[rect("Title", (0.5, 1), (0, -90), (800, 100), comps=[text("生命耗尽！", 64, bold=True)]),
+                       rect("Revive", (0.5, 0.5), (0, 0), (520, 150),
+                            comps=[image("#4CD964", cornerRadius=30),
+                                   {"type": "Button", "onClick": [{"target": "@/Player#Stats", "operation": "OnRewardRevive"}]}],
+                            children=[rect("Label", (0.5, 0.5), (-40, 0), (400, 150), comps=[text("看视频复活", 44, bold=True)]),
+                                      rect("Countdown", (1, 0.5), (-70, 0), (100, 100),
+                                           comps=[image("#FFFFFF60", imageType=3, fillMethod=4, fillAmount=1, cornerRadius=50, raycastTarget=False),
+                                                  {"type": "ReviveUI", "fill": "@/Canvas/Loser/Revive/Countdown#Image",
+                                                   "timeTxt": "@/Canvas/Loser/Revive/Countdown/Time#Text",
+                                                   "BackToHome": "@/Canvas/Loser/Home"}],
+                                           children=[rect("Time", (0.5, 0.5), (0, 0), (100, 100), comps=[text("5s", 36, bold=True)])])]),
+                       rect("Home", (0.5, 0), (0, 100), (360, 110), active=False,
+                            comps=[image("#FF6F91", cornerRadius=30),
+                                   {"type": "Button", "onClick": [{"target": "@/Player#Stats", "operation": "ResetGame"},
+                                                                  {"target": "@/Canvas/Loser#PanelSwitch", "operation": "Hide"}]}],
+                            children=[rect("Label", (0.5, 0.5), (0, 0), (360, 110), comps=[text("回到起点", 44)])])]),
+    ]
+    return {"name": "Canvas", "layer": UI_LAYER,
+            "components": [{"type": "RectTransform"},
+                           {"type": "Canvas", "scaleMode": 1, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}],
+            "children": children}

@@ -1,0 +1,53 @@
+"""The player's character: mover, animator, stats, controller and its rig of primitives."""
+from scenelib import DEADLY_LAYER, PALETTE, PLAYER_LAYER, shape
+
+
+def player():
+    body_color = PALETTE["player"]
+    return {
+        "name": "Player", "tag": "Player", "layer": PLAYER_LAYER,
+        "transform": {"position": [0, 5, 0]},
+        "components": [
+            {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8, "stepOffset": 0.3},
+            {"type": "Animator", "runtimeAnimatorController": "controllers/Player"},
+            {"type": "PoseRig"},
+            {"type": "Stats", "player": True, "slider": "@/Canvas/SizeSlider#Slider",
+             "speedBoosterTxt": "@/Canvas/Boosters/Speed/Badge/Count#Text",
+             "shieldBoosterTxt": "@/Canvas/Boosters/Shield/Badge/Count#Text",
+             "ic_adsForX2Speed": "@/Canvas/Boosters/Speed/Ad", "ic_adsForShield": "@/Canvas/Boosters/Shield/Ad",
+             "hpTxt": "@/Canvas/Lives/Count#Text", "shieldEff": "@/Player/ShieldBubble#ParticleEffect"},
+            {"type": "ControlPlayer", "TouchZone": "@/Canvas/LookArea#FixedTouchField",
+             "joystick": "@/Canvas/Joystick#Joystick", "VexloCameraTarget": "@/Player/CameraRoot",
+             "targetSpeed": 6, "JumpHeight": 1.2, "JumpTimeout": -1, "FallTimeout": 0.15, "Gravity": -15,
+             "GroundLayers": [DEADLY_LAYER], "footTrail": "@/Player/FootTrail#ParticleEffect",
+             "_vexloTargetYaw": 0, "fillSpeed": "@/Canvas/Boosters/Speed/Fill#Image", "fillShield": "@/Canvas/Boosters/Shield/Fill#Image",
+             "x2Speed": "@/Canvas/Boosters/X2"},
+        ],
+        "children": [
+            {"name": "CameraRoot", "transform": {"position": [0, 1.4, 0]}},
+            # The rig: joints are empty objects at the pivots, the meshes hang below them.
+            {"name": "Hips", "transform": {"position": [0, 0.6, 0]}, "children": [
+                {"name": "Spine", "transform": {"position": [0, 0, 0]}, "children": [
+                    shape("Body", "primitive:Capsule", (0, 0.25, 0), (0.55, 0.6, 0.45), body_color),
+                    {"name": "Head", "transform": {"position": [0, 0.75, 0]}, "children": [
+                        shape("Face", "primitive:Sphere", (0, 0.2, 0), 0.42, PALETTE["skin"],
+                              children=[shape("EyeL", "primitive:Sphere", (-0.22, 0.08, 0.42), 0.18, PALETTE["dark"]),
+                                        shape("EyeR", "primitive:Sphere", (0.22, 0.08, 0.42), 0.18, PALETTE["dark"])])]},
+                    {"name": "LeftArm", "transform": {"position": [-0.38, 0.55, 0]}, "children": [
+                        shape("Mesh", "primitive:Capsule", (0, -0.2, 0), (0.16, 0.3, 0.16), body_color)]},
+                    {"name": "RightArm", "transform": {"position": [0.38, 0.55, 0]}, "children": [
+                        shape("Mesh", "primitive:Capsule", (0, -0.2, 0), (0.16, 0.3, 0.16), body_color)]},
+                ]},
+                {"name": "LeftLeg", "transform": {"position": [-0.14, 0, 0]}, "children": [
+                    shape("Mesh", "primitive:Capsule", (0, -0.3, 0), (0.18, 0.3, 0.18), PALETTE["dark"])]},
+                {"name": "RightLeg", "transform": {"position": [0.14, 0, 0]}, "children": [
+                    shape("Mesh", "primitive:Capsule", (0, -0.3, 0), (0.18, 0.3, 0.18), PALETTE["dark"])]},
+            ]},
+            {"name": "FootTrail", "transform": {"position": [0, 0.05, -0.2]},
+             "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": True, "emissionRate": 20,
+                             "startLifetime": 0.5, "startSpeed": 0.5}]},
+            {"name": "ShieldBubble", "transform": {"position": [0, 0.9, 0]},
+             "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": True, "emissionRate": 30,
+                             "startLifetime": 0.6, "startSpeed": 0.2}]},
+        ],
+    }

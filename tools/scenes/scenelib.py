@@ -1,0 +1,140 @@
+"""Building blocks shared by the scene generator's modules: layers, palette, primitives, UI rectangles,
+prefabs and the course cursor.
+
+A course section is a module in `sections/` with `build(course)`: it appends its objects to the course and
+moves `course.z` to its far end, so the next section starts there. A section that repeats, or that its own
+feature owns (an arena, a mini-game area), is written as a prefab with `course.prefab(...)` and instantiated.
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
+ASSETS = os.path.join(ROOT, "assets")
+
+# Layers (assets/settings/physics.json).
+PLAYER_LAYER = "Player"
+DEADLY_LAYER = "Deadly"
+UI_LAYER = "UI"
+
+PALETTE = {
+    "plaza": "#7BD3F7",
+    "platform": "#FFB347",
+    "platform2": "#FF6F91",
+    "pit": "#5B2A86",
+    "spike": "#E8E8F0",
+    "saw": "#C0C0D0",
+    "cp": "#4CD964",
+    "finish": "#FFD23F",
+    "player": "#FF5A5F",
+    "skin": "#FFD1B3",
+    "dark": "#2E2E48",
+}
+
+
+def mat(color, **extra):
+    m = {"color": color}
+    m.update(extra)
+    return m
+
+
+def box(name, pos, size, color, tag=None, layer=None, trigger=False, visible=True, rot=None, extra=None, children=None):
+    """A box with a collider (and a visible mesh unless `visible` is false)."""
+    comps = []
+    if visible:
+        comps.append({"type": "MeshFilter", "mesh": "primitive:Box"})
+        comps.append({"type": "MeshRenderer", "sharedMaterials": [mat(color)]})
+    comps.append({"type": "BoxCollider", "isTrigger": trigger})
+    comps.extend(extra or [])
+    o = {"name": name, "transform": {"position": list(pos), "scale": list(size)}, "components": comps}
+    if rot:
+        o["transform"]["rotation"] = list(rot)
+    if tag:
+        o["tag"] = tag
+    if layer:
+        o["layer"] = layer
+    if children:
+        o["children"] = children
+    return o
+
+
+def shape(name, primitive, pos, scale, color, rot=None, children=None):
+    """A visible primitive without a collider."""
+    o = {"name": name, "transform": {"position": list(pos), "scale": list(scale) if isinstance(scale, (list, tuple)) else [scale] * 3},
+         "components": [{"type": "MeshFilter", "mesh": primitive}, {"type": "MeshRenderer", "sharedMaterials": [mat(color)]}]}
+    if rot:
+        o["transform"]["rotation"] = list(rot)
+    if children:
+        o["children"] = children
+    return o
+
+
+def group(name, pos, children, rot=None, tag=None, components=None):
+    """An empty object holding `children`."""
+    o = {"name": name, "transform": {"position": list(pos)}, "children": children}
+    if rot:
+        o["transform"]["rotation"] = list(rot)
+    if tag:
+        o["tag"] = tag
+    if components:
+        o["components"] = components
+    return o
+
+
+# ------------------------------------------------------------------------------------------------ UI
+
+def rect(name, anchor, pos, size, pivot=(0.5, 0.5), comps=None, children=None, active=True, anchor_max=None):
+    r = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+         "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    o = {"name": name, "layer": UI_LAYER, "components": [r] + (comps or [])}
+    if children:
+        o["children"] = children
+    if not active:
+        o["active"] = False
+    return o
+
+
+def image(color, **kw):
+    c = {"type": "Image", "color": color}
+    c.update(kw)
+    return c
+
+
+def text(s, size=32, color="#FFFFFF", align=4, bold=False, wrap=False):
+    return {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align, "bold": bold, "wrap": wrap}
+
+
+# ------------------------------------------------------------------------------------------------ course
+
+class Course:
+    """The course under construction: laid out along +Z from the origin; `z` is where the next section starts."""
+
+    def __init__(self):
+        self.z = 0.0
+        self.objects = []
+        self.prefabs = {}
+
+    def add(self, *objects):
+        self.objects.extend(objects)
+
+    def prefab(self, name, root):
+        """Registers `root` as the prefab assets/prefabs/<name>.json and returns the path to instantiate it by."""
+        if name in self.prefabs:
+            raise ValueError(f"prefab {name} is built twice")
+        self.prefabs[name] = root
+        return "prefabs/" + name
+
+    def instance(self, name, root, pos, rot=None, instance_name=None):
+        """Registers `root` as a prefab and places one instance of it at `pos`."""
+        o = {"prefab": self.prefab(name, root), "name": instance_name or name, "transform": {"position": list(pos)}}
+        if rot:
+            o["transform"]["rotation"] = list(rot)
+        self.add(o)
+        return o
+
+
+def write_json(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    print(os.path.relpath(path, ROOT))

@@ -1,0 +1,11 @@
+"""Start plaza: safe ground around the origin and the size tutorial's first trigger."""
+from scenelib import PALETTE, box
+
+HALF_SIZE = 15
+
+
+def build(course):
+    course.add(box("Plaza", (0, -0.5, 0), (2 * HALF_SIZE, 1, 2 * HALF_SIZE), PALETTE["plaza"]))
+    course.add(box("TutorialSmall", (0, 1.5, 8), (12, 3, 2), "#FFFFFF", visible=False, trigger=True,
+                   extra=[{"type": "CheckTut", "id": 0}]))
+    course.z = HALF_SIZE
