@@ -3,12 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
-#include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/UiTweens.h"
 #include "engine/ui/Image.h"
 #include "game/audio/GlobalAudioPlayer.h"
 #include "game/props/TimeToLive.h"
+#include "game/state/SavedKeys.h"
 
 using namespace engine;
 
@@ -16,9 +16,8 @@ void AudioPlayer::Awake() {
     GlobalAudioPlayer::audioPlayer = this;
     source = GetComponent<AudioSource>();
     if (source) {
-        PlayerPrefs& prefs = PlayerPrefs::Of(world());
-        musicVolume = prefs.GetFloat("music", settings.MusicVolume);
-        sfxVolume = prefs.GetFloat("sfx", settings.SFXVolume);
+        musicVolume = SavedKeys::Get(world(), SavedKeys::Music, settings.MusicVolume);
+        sfxVolume = SavedKeys::Get(world(), SavedKeys::Sfx, settings.SFXVolume);
     }
     CheckToggleOnStart();
 }
@@ -120,9 +119,8 @@ void AudioPlayer::ToggleSound(bool isMusic) {
         SetKnob(sfxBtn.get(), !turningOff, true);
         sfxVolume = turningOff ? 0 : settings.SFXVolume;
     }
-    PlayerPrefs& prefs = PlayerPrefs::Of(world());
-    prefs.SetFloat("music", musicVolume);
-    prefs.SetFloat("sfx", sfxVolume);
+    SavedKeys::Set(world(), SavedKeys::Music, musicVolume);
+    SavedKeys::Set(world(), SavedKeys::Sfx, sfxVolume);
 }
 
 FOAM_REFLECT(AudioPlayer, statusBtn, AudioList, source, musicVolume, musicBtn, sfxVolume, sfxBtn, settings, MusicSource,

@@ -7,11 +7,13 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Text.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Text.h"
 #include "game/economy/CurrencyManager.h"
-#include "game/state/GameSeams.h"
+#include "game/ads/AdService.h"
 #include "game/state/SavedKeys.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 
@@ -33,7 +35,11 @@ void GameManager::Awake() {
     money = static_cast<double>(SavedKeys::Get(world(), SavedKeys::Money));
     moneyText = money;
     ShowMoney(money);
+    // Closing the window sends no pause: the play time is saved on the way out too.
+    engine::Input::Of(world()).onQuit.AddListener([this] { SavePlayTime(); }, this);
 }
+
+void GameManager::OnDestroy() { engine::Input::Of(world()).onQuit.RemoveListenersOf(this); }
 
 void GameManager::Update() {
     if (started) timePlayed += world().time().deltaTime;
@@ -41,29 +47,30 @@ void GameManager::Update() {
 }
 
 void GameManager::OnApplicationPause(bool paused) {
-    if (paused) SavedKeys::Set(world(), SavedKeys::TimePlayed, timePlayed);
+    if (paused) SavePlayTime();
 }
+
+void GameManager::SavePlayTime() { SavedKeys::Set(world(), SavedKeys::TimePlayed, timePlayed); }
 
 void GameManager::StartGame() {
     started = true;
-    ADManagerSeam::ShowBox(world());
-    ADManagerSeam::ShowBlackAd(world());
+    AdService& ads = AdService::Of(world());
+    ads.ShowBox();
+    ads.ShowBlackAd();
 }
 
 void GameManager::UpdateMoney(double income) {
     money += income;
     SavedKeys::Set(world(), SavedKeys::Money, static_cast<float>(money));
-    if (!(income > 0)) {
-        moneyText = money;
-        ShowMoney(money);
+    if (!(income > 0) || !animCoinTemplate) {
+        // Spending shows at once; so does a gain with no coin to fly.
+        RefreshCounter();
         return;
     }
-    if (!animCoinTemplate) {
-        // No coin to fly: the counter still has to count the gain.
-        Land(income);
-        return;
-    }
-    engine::GameObject& coin = world().Instantiate(*animCoinTemplate, UIManagerSeam::SomeThingHolder(world()));
+    UIManager* ui = UIManager::Of(world());
+    engine::GameObject& coin = world().Instantiate(*animCoinTemplate, ui ? ui->SomeThingHolder.get() : nullptr);
+    flights_.push_back({engine::Ref<engine::GameObject>(&coin), income});
+    RefreshCounter();
     if (coin.transform().childCount() > 0)
         if (auto* label = coin.transform().GetChild(0).gameObject().GetComponent<engine::Text>())
             label->text = "+" + engine::text::Double(income);
@@ -71,7 +78,7 @@ void GameManager::UpdateMoney(double income) {
 }
 
 // The coin rises, then flies to the counter; the counter counts when it lands. A coin destroyed in
-// flight ends silently (its tweens go with it) and its gain is not counted up.
+// flight ends silently (its tweens go with it); its gain shows at the counter's next change.
 void GameManager::FlyCoin(engine::GameObject& coin, double income) {
     engine::Ref<GameManager> self(this);
     engine::Ref<engine::GameObject> flying(&coin);
@@ -87,14 +94,23 @@ void GameManager::FlyCoin(engine::GameObject& coin, double income) {
                 .MoveTo(flying->transform(), counter, CoinFlyTime)
                 .SetEase(engine::Ease::InBack)
                 .OnComplete([self, flying, income] {
+                    if (self) self->Land(flying.get());
                     if (flying) flying->world().Destroy(flying.get());
-                    if (self) self->Land(income);
                 });
         });
 }
 
-void GameManager::Land(double income) {
-    moneyText += income;
+void GameManager::Land(const engine::GameObject* coin) {
+    std::erase_if(flights_, [coin](const Flight& f) { return f.coin.get() == coin; });
+    RefreshCounter();
+}
+
+void GameManager::RefreshCounter() {
+    // Coins gone before landing (destroyed with their parent) no longer hold their gain back.
+    std::erase_if(flights_, [](const Flight& f) { return !f.coin; });
+    double flying = 0;
+    for (const Flight& f : flights_) flying += f.income;
+    moneyText = money - flying;
     ShowMoney(moneyText);
 }
 
@@ -104,4 +120,4 @@ void GameManager::ShowMoney(double amount) {
 
 FOAM_REFLECT(GameManager, player, moneyText, moneyTxt, wayOutOfHideNSeek, squidGameManager, timePlayed, timePlayedTxt,
              animCoinTemplate)
-FOAM_METHODS(GameManager, StartGame)
+FOAM_METHODS(GameManager, StartGame, SavePlayTime)

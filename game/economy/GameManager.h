@@ -4,9 +4,12 @@
 //
 // Every change of the balance goes through UpdateMoney, which saves it at once ("money", a 32-bit
 // float: the 64-bit balance is saved rounded). A gain flies a coin icon up and over to the money
-// counter (2 s in all) before the counter counts up; spending shows at once. `instance`, `money` and
+// counter (2 s in all) before the counter counts up; the counter shows the balance less the gains
+// still flying, so spending during a flight shows at once and never more than the balance. `instance`, `money` and
 // `started` are process-wide: `started` stays true across scene loads once play was pressed.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -27,6 +30,8 @@ public:
     void StartGame();
     // Adds `income` (negative for spending) to the balance and saves it. Callers check prices first.
     void UpdateMoney(double income);
+    // Saves the play time ("timePlayed"); done on pause, on quit and on the way back to the start.
+    void SavePlayTime();
 
     static inline engine::Ref<GameManager> instance;  // the manager of the scene, set at creation
     static inline double money = 0;                    // the balance
@@ -46,9 +51,17 @@ protected:
     void Awake() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
 
 private:
+    struct Flight {
+        engine::Ref<engine::GameObject> coin;
+        double income = 0;
+    };
     void FlyCoin(engine::GameObject& coin, double income);
-    void Land(double income);
+    void Land(const engine::GameObject* coin);
+    void RefreshCounter();  // moneyText = money less the gains in flight
     void ShowMoney(double amount);
+
+    std::vector<Flight> flights_;  // coins on their way to the counter
 };

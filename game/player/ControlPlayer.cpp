@@ -9,13 +9,13 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/storage/PlayerPrefs.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/audio/GlobalAudioPlayer.h"
 #include "game/economy/GameManager.h"
 #include "game/framework/ColorStr.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/JumpButton.h"
-#include "game/player/PlayerHooks.h"
+#include "game/state/SavedKeys.h"
 #include "game/state/Stats.h"
 #include "game/ui/UIManager.h"
 
@@ -33,16 +33,16 @@ void ControlPlayer::Awake() {
     stats = GetComponent<Stats>();
     CacheMainCamera();
     // A player who has not yet made the character small with the size slider starts big.
-    initialPlayerScale = PlayerPrefs::Of(world()).GetInt("tut0", 0) != 0 ? 2.0f : 5.0f;
+    initialPlayerScale = SavedKeys::Get(world(), SavedKeys::Tut0) != 0 ? 2.0f : 5.0f;
     ApplyScaleValue(initialPlayerScale, false);
 }
 
 void ControlPlayer::Start() {
     jumpScale = JumpHeight;
-    PlayerPrefs& prefs = PlayerPrefs::Of(world());
+    World& w = world();
     Vector3 p = transform().position();
-    Teleport({prefs.GetFloat("lastPosX", p.x), prefs.GetFloat("lastPosY", p.y),
-              prefs.GetFloat("lastPosZ", p.z)});
+    Teleport({SavedKeys::Get(w, SavedKeys::LastPosX, p.x), SavedKeys::Get(w, SavedKeys::LastPosY, p.y),
+              SavedKeys::Get(w, SavedKeys::LastPosZ, p.z)});
     ApplyScaleValue(initialPlayerScale, true);
     AssignAnimationIDs();
     anim = GetComponent<Animator>();
@@ -58,7 +58,7 @@ void ControlPlayer::Update() {
     float dt = world().time().deltaTime;
     Stats* s = stats.get();
 
-    if (UIManager* ui = UIManager::instance.get(); ui && ui->squidGameUI)
+    if (UIManager* ui = UIManager::Of(world()); ui && ui->squidGameUI)
         ui->squidGameUI->SetActive(s && s->playing == 1);
 
     if (speedBooster > 1 && timeBoostSpeed > 0) {
@@ -121,7 +121,8 @@ void ControlPlayer::OnSliderValueChanged(Object* sliderObject) {
     ApplyScaleValue(slider->value, true);
     // Re-enabling the mover makes it take the new size at once.
     if (_controller) _controller->SetEnabled(false);
-    PlayerHooks::MoveHeightNow(*this);
+    // A zero-length tween of the height to itself settles the mover at the new size.
+    TweenSystem::Of(world()).MoveYTo(transform(), transform().position().y, 0);
     if (_controller) _controller->SetEnabled(true);
 }
 

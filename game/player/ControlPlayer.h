@@ -44,6 +44,7 @@ public:
 
     // Moving the player: disable the mover, place the character, enable the mover.
     void Teleport(engine::Vector3 pos);
+    void SaveLastPosition(engine::Vector3 position);  // keys "lastPos*": where the next run starts
     void SavePos();
     void Revive();
     void BoostSpeed();
@@ -53,6 +54,9 @@ public:
     void Hit();
     void Smash();
     void HammerToggle(bool active);
+    // A smash that hits a hide-and-seek bot; that mini-game is not part of the game yet, so the hit
+    // does nothing.
+    void HitHideAndSeekBot(engine::GameObject& /*enemy*/) {}
 
     // Foam surfaces (ControlPlayerFoam.cpp): standing over a keyboard's key gaps counts as ground; the
     // foam step reacts to landings and steps.

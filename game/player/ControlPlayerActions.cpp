@@ -11,13 +11,14 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/storage/PlayerPrefs.h"
 #include "game/audio/GlobalAudioPlayer.h"
 #include "game/economy/GameManager.h"
 #include "game/framework/ColorStr.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/JumpButton.h"
-#include "game/player/PlayerHooks.h"
+#include "game/ads/AdService.h"
+#include "game/events/EventDispatcher.h"
+#include "game/state/SavedKeys.h"
 #include "game/state/Stats.h"
 #include "game/ui/UIManager.h"
 
@@ -29,16 +30,20 @@ void ControlPlayer::Teleport(Vector3 pos) {
     if (_controller) _controller->SetEnabled(true);
 }
 
+void ControlPlayer::SaveLastPosition(Vector3 position) {
+    World& w = world();
+    SavedKeys::Set(w, SavedKeys::LastPosX, position.x);
+    SavedKeys::Set(w, SavedKeys::LastPosY, position.y);
+    SavedKeys::Set(w, SavedKeys::LastPosZ, position.z);
+}
+
 void ControlPlayer::SavePos() {
     Stats* s = stats.get();
     if (Grounded && s && !s->dead && s->playing == 0) {
         if (movingPos.size() > 100) movingPos.erase(movingPos.begin());
         Vector3 p = transform().position();
         movingPos.push_back(p);
-        PlayerPrefs& prefs = PlayerPrefs::Of(world());
-        prefs.SetFloat("lastPosX", p.x);
-        prefs.SetFloat("lastPosY", p.y);
-        prefs.SetFloat("lastPosZ", p.z);
+        SaveLastPosition(p);
     }
     Invoke("SavePos", 0.5f);
 }
@@ -62,7 +67,7 @@ void ControlPlayer::Revive() {
         anim->Play("Movement", 0, 0.0f);
     }
     if (s) s->dead = false;
-    if (UIManager* ui = UIManager::instance.get(); ui && ui->loser) ui->loser->SetActive(false);
+    if (UIManager* ui = UIManager::Of(world()); ui && ui->loser) ui->loser->SetActive(false);
 }
 
 void ControlPlayer::BoostSpeed() {
@@ -70,7 +75,7 @@ void ControlPlayer::BoostSpeed() {
     Stats* s = stats.get();
     if (!s) return;
     if (s->countSpeedBooster < 1) {
-        PlayerHooks::RequestRewardAd(world(), gameObject().name(), "BoostSpeedReward");
+        AdService::Of(world()).ShowRewardAD(gameObject().name(), "BoostSpeedReward");
         return;
     }
     s->UpdateSpeed(-1);
@@ -79,14 +84,14 @@ void ControlPlayer::BoostSpeed() {
 
 void ControlPlayer::BoostSpeedReward() {
     speedBooster = 2;
-    if (UIManager* ui = UIManager::instance.get()) ui->ShowTipText("速度x2 ！！", 3);
+    if (UIManager* ui = UIManager::Of(world())) ui->ShowTipText("速度x2 ！！", 3);
 }
 
 void ControlPlayer::UseShield() {
     Stats* s = stats.get();
     if (!s || s->isUsingShield) return;
     if (s->countShieldBooster < 1) {
-        PlayerHooks::RequestRewardAd(world(), gameObject().name(), "UseShieldReward");
+        AdService::Of(world()).ShowRewardAD(gameObject().name(), "UseShieldReward");
         return;
     }
     s->UpdateShield(-1);
@@ -100,7 +105,7 @@ void ControlPlayer::UseShieldReward() {
         s->isUsingShield = true;
         if (s->shieldEff) s->shieldEff->Play();
     }
-    if (UIManager* ui = UIManager::instance.get()) ui->ShowTipText("获得护盾！！", 3);
+    if (UIManager* ui = UIManager::Of(world())) ui->ShowTipText("获得护盾！！", 3);
 }
 
 void ControlPlayer::Hit() {
@@ -123,14 +128,14 @@ void ControlPlayer::Smash() {
             if (Transform* spot = c->transform().parent()) spot->gameObject().SetTag("HidePos");
             world().Destroy(&c->gameObject());
         } else if (c->CompareTag("Enemy")) {
-            PlayerHooks::HitHideAndSeekBot(c->gameObject());
+            HitHideAndSeekBot(c->gameObject());
         }
     }
 }
 
 void ControlPlayer::HammerToggle(bool active) {
     if (hammer) hammer->SetActive(active);
-    if (UIManager* ui = UIManager::instance.get()) {
+    if (UIManager* ui = UIManager::Of(world())) {
         if (ui->jumpBtn) ui->jumpBtn->SetActive(!active);
         if (ui->smashBtn) ui->smashBtn->SetActive(active);
     }
@@ -140,32 +145,31 @@ void ControlPlayer::OnTriggerEnter(Collider& other) {
     Stats* s = stats.get();
     if (!s) return;
     const std::string& tag = other.gameObject().tag();
-    PlayerPrefs& prefs = PlayerPrefs::Of(world());
+    World& w = world();
     if (tag == "Win") {
-        s->playing = 0;
-        prefs.SetInt("isPlaying", 0);
+        s->SetPlaying(0);
+        SavedKeys::Set(w, SavedKeys::IsPlaying, 0);
         return;
     }
     if (tag.size() == 5 && tag.compare(0, 4, "Gate") == 0 && tag[4] >= '1' && tag[4] <= '4') {
         int n = tag[4] - '0';
         Vector3 gate = other.transform().position();
         if ((gate - s->checkpoint).sqrMagnitude() < 1e-10f) return;
-        PlayerHooks::ShowInterstitialAd(world());
+        AdService::Of(w).ShowInterstitial();
         Log(ColorStr::FH3_Red("----------------Gate" + std::to_string(n) + "-------------"));
         s->checkpoint = gate;
-        if (s->slider) s->slider->gameObject().SetActive(false);
-        s->playing = n;
-        prefs.SetInt("isPlaying", n);
-        prefs.SetFloat("lastPosX", gate.x);
-        prefs.SetFloat("lastPosY", gate.y);
-        prefs.SetFloat("lastPosZ", gate.z);
+        s->SetPlaying(n);
+        SavedKeys::Set(w, SavedKeys::IsPlaying, n);
+        SaveLastPosition(gate);
         s->SaveCheckPoint();
-        PlayerHooks::PostGameEvent(world(), n);
+        static const Framework::EventID kGames[] = {Framework::EventID::Game1, Framework::EventID::Game2,
+                                                    Framework::EventID::Game3, Framework::EventID::Game4};
+        Framework::EventDispatcher::Instance(w).PostEvent(kGames[n - 1]);
         return;
     }
     if (tag == "Abyss" && s->playing == 3) {
         s->Die();
-        PlayerHooks::ShowInterstitialAd(world());
+        AdService::Of(w).ShowInterstitial();
         Log(ColorStr::FH3_Red("----------------Die-------------"));
     }
 }

@@ -17,7 +17,6 @@
 #include "game/framework/ColorStr.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/JumpButton.h"
-#include "game/player/PlayerHooks.h"
 #include "game/state/Stats.h"
 #include "game/ui/UIManager.h"
 

@@ -27,9 +27,19 @@ void FixedTouchField::Update() {
         TouchDist = {0, 0};
         return;
     }
+    if (!isCaming) return;
+    // The drag's own finger, wherever it stands in the touch list: other fingers come and go (the
+    // stick's finger lifting moves this one to another index).
     const Input& input = Input::Of(world());
-    if (PointerId < 0 || PointerId >= input.touchCount() || !isCaming) return;
-    Vector2 p = input.GetTouch(PointerId).position;
+    const Touch* finger = nullptr;
+    for (int i = 0; i < input.touchCount() && !finger; ++i)
+        if (input.GetTouch(i).fingerId == PointerId) finger = &input.GetTouch(i);
+    if (!finger) {
+        // Lifted without an up event reaching the area: the camera stops.
+        TouchDist = {0, 0};
+        return;
+    }
+    Vector2 p = finger->position;
     if (!IsTouchInButtonArea(p)) {
         TouchDist = {0, 0};
         return;

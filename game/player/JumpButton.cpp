@@ -23,6 +23,7 @@ void JumpButton::OnPointerDown(PointerEventData& eventData) {
     e = eventData;
     pressing = true;
     Log("11111111111");
+    onPointerDown.Invoke(this);
 }
 
 void JumpButton::OnPointerUp(PointerEventData& eventData) {
@@ -55,5 +56,5 @@ bool JumpButton::IsTouchInButtonArea(Vector2 touchPosition) const {
     return player_area::Contains(gameObject(), touchPosition);
 }
 
-FOAM_REFLECT(JumpButton, input, pressing)
+FOAM_REFLECT(JumpButton, input, pressing, onPointerDown)
 FOAM_METHODS(JumpButton, OnPress)

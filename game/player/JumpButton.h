@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/PointerHandlers.h"
+#include "engine/ui/UiEvent.h"
 
 class JumpButton final : public engine::Behaviour, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
 public:
@@ -17,6 +18,8 @@ public:
     float input = 0;  // kept within 0..1
     bool pressing = false;
     std::optional<engine::PointerEventData> e;  // the press being held
+    // Raised when a press starts (bound in the scene to the controller's Jump, the second jump).
+    engine::UiEvent<> onPointerDown;
 
 protected:
     void Awake() override;

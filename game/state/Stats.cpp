@@ -15,7 +15,11 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/events/EventDispatcherExtension.h"
-#include "game/state/GameSeams.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "game/ads/AdService.h"
+#include "game/audio/GlobalAudioPlayer.h"
+#include "game/player/ControlPlayer.h"
+#include "game/ui/UIManager.h"
 #include "game/state/SavedKeys.h"
 
 using Framework::EventDispatcherExtension;
@@ -50,18 +54,16 @@ void SetActive(engine::GameObject* object, bool active) {
 // ---- lifecycle -------------------------------------------------------------------------------------
 
 void Stats::Awake() {
-    engine::Component* found = ControlPlayerSeam::Find(gameObject());
-    control = found;
-    if (!found) return;  // a bot: its controller sets the rest
+    control = GetComponent<ControlPlayer>();
+    if (!control) return;  // a bot: its controller sets the rest
     _controller = GetComponent<engine::CharacterController>();
     engine::World& w = world();
     if (player)
         checkpoint = {SavedKeys::Get(w, SavedKeys::LastCPX), SavedKeys::Get(w, SavedKeys::LastCPY),
                       SavedKeys::Get(w, SavedKeys::LastCPZ)};
-    playing = SavedKeys::Get(w, SavedKeys::IsPlaying);
+    SetPlaying(SavedKeys::Get(w, SavedKeys::IsPlaying));
     // A player who left the app inside the puzzle rooms finds them set up again.
     if (playing == 3) EventDispatcherExtension::PostEvent(*this, EventID::Game3);
-    if (slider) slider->gameObject().SetActive(playing == 0);
     gameFinished = SavedKeys::Get(w, SavedKeys::IsFinished);
 }
 
@@ -119,8 +121,7 @@ void Stats::EnterVolume(engine::Component& volume) {
         if (where == checkpoint) return;
         // Only the player's character has a size slider; on others these volumes change nothing.
         if (!slider) return;
-        slider->gameObject().SetActive(true);
-        playing = 0;
+        SetPlaying(0);
         SavedKeys::Set(world(), SavedKeys::IsPlaying, 0);
         checkpoint = where;
         if (player) SaveCheckPoint();
@@ -132,12 +133,12 @@ void Stats::EnterVolume(engine::Component& volume) {
 void Stats::Die() {
     dead = true;
     if (player) EventDispatcherExtension::PostEvent(*this, EventID::PlayerDie);
-    GlobalAudioPlayerSeam::PlaySFXAtPosition(world(), "Dead", transform().position());
+    GlobalAudioPlayer::PlaySFXAtPosition("Dead", transform().position());
     if (player) {
-        if (control) ControlPlayerSeam::SetSpeed(*control, 0);
+        if (control) control->speed = 0;
         UpdateHP(-1);
     } else {
-        PathAgentSeam::SetEnabled(gameObject(), false);
+        SetPathAgentEnabled(false);
     }
     if (anim) {
         anim->speed = 1;
@@ -150,7 +151,7 @@ void Stats::ToCheckPoint() {
     if (player) {
         if (hp <= 0) {
             // Stays dead until a revive or a new game.
-            UIManagerSeam::SetLoserShown(world(), true);
+            SetLoserShown(true);
             return;
         }
         TeleportTo(checkpoint + engine::Vector3{0, RespawnHeight, 0});
@@ -160,22 +161,22 @@ void Stats::ToCheckPoint() {
     dead = false;
     transform().SetPosition(checkpoint);
     PlayMovement();
-    PathAgentSeam::SetEnabled(gameObject(), true);
+    SetPathAgentEnabled(true);
     if (auto* body = GetComponent<engine::Rigidbody>()) body->isKinematic = true;
 }
 
 void Stats::Resurect() {
     EventDispatcherExtension::PostEvent(*this, EventID::PlayerBack);
     ResetSize(2);
-    if (control) ControlPlayerSeam::SetSpeed(*control, 0);
+    if (control) control->speed = 0;
     if (anim) anim->speed = 1;
     PlayMovement();
     dead = false;
 }
 
 void Stats::Revive() {
-    bool ui = UIManagerSeam::Exists(world());
-    if (ui) UIManagerSeam::SetLoserShown(world(), false);
+    bool ui = UIManager::Of(world()) != nullptr;
+    if (ui) SetLoserShown(false);
     TeleportTo(checkpoint + engine::Vector3{0, RespawnHeight, 0});
     Invoke("Resurect", ResurrectDelay);
     hp = 0;
@@ -184,8 +185,15 @@ void Stats::Revive() {
 }
 
 void Stats::ResetGame() {
-    playing = 0;  // "isPlaying" keeps its value until the next checkpoint
-    TeleportTo({0, RespawnHeight, 0});
+    SetPlaying(0);  // the saved mini-game keeps its value until the next checkpoint
+    engine::Vector3 start{0, RespawnHeight, 0};
+    TeleportTo(start);
+    // The controller places the character at the saved last position when it starts: the new game's
+    // start is saved there too, so a new game begins at the origin whichever of the two starts first.
+    engine::World& w = world();
+    SavedKeys::Set(w, SavedKeys::LastPosX, start.x);
+    SavedKeys::Set(w, SavedKeys::LastPosY, start.y);
+    SavedKeys::Set(w, SavedKeys::LastPosZ, start.z);
     checkpoint = engine::Vector3{0, 0, 0};
     SaveCheckPoint();
     hp = 0;
@@ -195,7 +203,7 @@ void Stats::ResetGame() {
 
 void Stats::SaveCheckPoint() {
     ResetSize(2);
-    GlobalAudioPlayerSeam::PlaySFX(world(), "CheckPoint");
+    GlobalAudioPlayer::PlaySFX("CheckPoint");
     if (cpEff) {
         cpEff->Stop();
         cpEff->Play();
@@ -243,7 +251,7 @@ void Stats::RefreshBooster(const engine::Ref<engine::Text>& label, const engine:
 // ---- rewarded adverts ------------------------------------------------------------------------------
 
 void Stats::RequestReward(const char* methodName) {
-    ADManagerSeam::ShowRewardAD(world(), gameObject().name(), methodName);
+    AdService::Of(world()).ShowRewardAD(gameObject().name(), methodName);
 }
 
 void Stats::OnRewardRevive() { RequestReward("Revive"); }
@@ -263,7 +271,7 @@ void Stats::SetupStartBooster() {
 }
 
 void Stats::SpeedBooster() {
-    ControlPlayerSeam::SetSpeedBooster(2);
+    ControlPlayer::speedBooster = 2;
     HideStartBoosterCard(0);
     ShowTip(kTipSpeedDoubled);
 }
@@ -296,7 +304,20 @@ void Stats::HideStartBoosterCard(size_t index) {
 // ---- helpers ---------------------------------------------------------------------------------------
 
 void Stats::TeleportTo(engine::Vector3 position) {
-    if (control) ControlPlayerSeam::Teleport(*control, position);
+    if (control) control->Teleport(position);
+}
+
+void Stats::SetPlaying(int32_t miniGame) {
+    playing = miniGame;
+    if (slider) slider->gameObject().SetActive(playing == 0);
+}
+
+void Stats::SetLoserShown(bool shown) {
+    if (UIManager* ui = UIManager::Of(world()); ui && ui->loser) ui->loser->SetActive(shown);
+}
+
+void Stats::SetPathAgentEnabled(bool enabled) {
+    if (auto* agent = GetComponent<engine::NavMeshAgent>()) agent->SetEnabled(enabled);
 }
 
 void Stats::PlayMovement() {
@@ -305,7 +326,9 @@ void Stats::PlayMovement() {
     anim->Play("Movement", 2, 0);
 }
 
-void Stats::ShowTip(const std::string& text) { UIManagerSeam::ShowTipText(world(), text, kTipSeconds); }
+void Stats::ShowTip(const std::string& text) {
+    if (UIManager* ui = UIManager::Of(world())) ui->ShowTipText(text, kTipSeconds);
+}
 
 FOAM_REFLECT(Stats, player, dead, playing, gameFinished, hp, isUsingShield, countSpeedBooster, countShieldBooster,
              speedBoosterTxt, shieldBoosterTxt, checkpoint, anim, hpTxt, slider, _controller, AddHPInGame,

@@ -33,6 +33,7 @@ class ParticleEffect;
 class Slider;
 class Text;
 }  // namespace engine
+class ControlPlayer;
 
 class Stats final : public engine::Behaviour {
 public:
@@ -58,6 +59,8 @@ public:
     void AddHp2();
     void Addshield();
     void SetupStartBooster();
+    // The mini-game the character is in; the size slider shows exactly while it is 0.
+    void SetPlaying(int32_t miniGame);
     // Last step of every return to life; scheduled by name ("Resurect"), not for direct calls.
     void Resurect();
 
@@ -91,8 +94,8 @@ public:
     // the offer's card, hidden once granted.
     std::vector<engine::Ref<engine::Button>> startBoosters;
     engine::Ref<engine::ParticleEffect> cpEff;
-    // The player controller (ControlPlayer) on the same object; empty on bots.
-    engine::Ref<engine::Component> control;
+    // The player controller on the same object; empty on bots.
+    engine::Ref<ControlPlayer> control;
 
 protected:
     void Awake() override;
@@ -106,6 +109,8 @@ private:
                         int32_t count);
     void HideStartBoosterCard(size_t index);
     void TeleportTo(engine::Vector3 position);
+    void SetLoserShown(bool shown);
+    void SetPathAgentEnabled(bool enabled);  // a bot's path agent: stopped while it is dead
     void PlayMovement();
     void ShowTip(const std::string& text);
 };

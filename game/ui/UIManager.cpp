@@ -3,11 +3,17 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "game/economy/GameManager.h"
 
 using namespace engine;
 
 Ref<UIManager> UIManager::instance;
 bool UIManager::ready = false;
+
+UIManager* UIManager::Of(World& world) {
+    UIManager* ui = instance.get();
+    return ui && &ui->world() == &world ? ui : nullptr;
+}
 
 void UIManager::Awake() {
     HideTipText();
@@ -33,7 +39,10 @@ void UIManager::NoNetworkNoti() {
     if (noti) world().Instantiate(*noti, uiParent.get());
 }
 
-void UIManager::Exit() { Application::Of(world()).Quit(); }
+void UIManager::Exit() {
+    if (GameManager* gm = GameManager::instance.get(); gm && &gm->world() == &world()) gm->SavePlayTime();
+    Application::Of(world()).Quit();
+}
 
 void UIManager::MoreGameBtn(const std::string& url) { Application::Of(world()).OpenURL("market://details?id=" + url); }
 

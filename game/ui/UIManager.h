@@ -18,6 +18,10 @@ public:
     void Exit();
     void MoreGameBtn(const std::string& url);
 
+    // The scene's UI manager when it lives in `world`; nullptr otherwise (a manager of another world
+    // counts as none).
+    static UIManager* Of(engine::World& world);
+
     static engine::Ref<UIManager> instance;
     static bool ready;
 

@@ -6,28 +6,44 @@
 #include <vector>
 
 #include "engine/ui/Text.h"
-#include "game/state/GameSeams.h"
+#include "engine/input/Input.h"
+#include "game/ads/AdService.h"
+#include "game/ui/UIManager.h"
 #include "tests/game/state/StateTestWorld.h"
 
 namespace {
+
+class RecordingAds final : public AdService {
+public:
+    explicit RecordingAds(std::vector<std::string>& log) : log_(log) {}
+    void ShowRewardAD(const std::string& objectName, const std::string& methodName) override {
+        log_.push_back(objectName + "." + methodName);
+    }
+    void ShowBox() override { log_.push_back("ShowBox"); }
+    void ShowBlackAd() override { log_.push_back("ShowBlackAd"); }
+    void ShowInterstitial() override { log_.push_back("ShowInterstitial"); }
+
+private:
+    std::vector<std::string>& log_;
+};
 
 class GameManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GameManager::started = false;
-        UIManagerSeam::someThingHolder = [this](engine::World&) { return holder ? &holder->transform() : nullptr; };
-        ADManagerSeam::showBox = [this](engine::World&) { adverts.push_back("ShowBox"); };
-        ADManagerSeam::showBlackAd = [this](engine::World&) { adverts.push_back("ShowBlackAd"); };
     }
-    void TearDown() override {
-        ClearGameSeams();
-        GameManager::started = false;
-    }
+    void TearDown() override { GameManager::started = false; }
 
     // The manager with its counter, clock and coin template, woken as a scene load does.
     GameManager& MakeManager() {
         engine::World& w = t.world();
+        AdService::Install(w, std::make_unique<RecordingAds>(adverts));
+        // The UI manager of the scene holds the flying coins.
+        engine::GameObject& uiObject = w.CreateGameObject("UIManager");
+        uiObject.SetActive(false);
         holder = &w.CreateGameObject("SomeThingHolder");
+        uiObject.AddComponent<UIManager>().SomeThingHolder = &holder->transform();
+        uiObject.SetActive(true);
         auto& counter = w.CreateGameObject("Money").AddComponent<engine::Text>();
         counter.transform().SetPosition({300, 600, 0});
         auto& clock = w.CreateGameObject("Clock").AddComponent<engine::Text>();
@@ -162,6 +178,34 @@ TEST_F(GameManagerTest, ACoinDestroyedInFlightEndsSilently) {
     // The next change shows the whole balance again.
     gm.UpdateMoney(-40);
     EXPECT_EQ(gm.moneyTxt->text, "200");
+    EXPECT_EQ(gm.moneyText, 200);
+}
+
+TEST_F(GameManagerTest, SpendingDuringACoinFlightNeverShowsMoreThanTheBalance) {
+    GameManager& gm = MakeManager();
+    t.Step();
+    gm.UpdateMoney(50);   // 250, 50 of it flying
+    t.Step(30);
+    gm.UpdateMoney(-100); // 150, 50 of it flying
+    EXPECT_EQ(GameManager::money, 150);
+    EXPECT_EQ(gm.moneyTxt->text, "100");
+    t.Step(100);          // the coin lands
+    EXPECT_TRUE(Coins().empty());
+    EXPECT_EQ(gm.moneyText, 150);
+    EXPECT_EQ(gm.moneyTxt->text, "150");
+}
+
+TEST_F(GameManagerTest, ThePlayTimeIsSavedWhenTheWindowClosesAndOnTheWayHome) {
+    GameManager& gm = MakeManager();
+    gm.StartGame();
+    t.Step(120);
+    engine::Input::Of(t.world()).RequestQuit();  // no pause comes before a quit
+    t.Step();
+    EXPECT_NEAR(t.prefs().GetFloat("timePlayed", -1), 2.0f, 1e-3f);  // before the quit frame counts
+
+    t.Step(60);
+    EXPECT_EQ(gm.gameObject().SendMessage("SavePlayTime"), 1);  // bound to the loser panel's home button
+    EXPECT_NEAR(t.prefs().GetFloat("timePlayed", -1), 3.0f + StateTestWorld::kFrame, 1e-3f);
 }
 
 TEST_F(GameManagerTest, WithoutACoinTemplateTheGainCountsAtOnce) {

@@ -15,7 +15,14 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/events/EventDispatcher.h"
-#include "game/state/GameSeams.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "game/ads/AdService.h"
+#include "game/audio/AudioPlayer.h"
+#include "game/player/ControlPlayer.h"
+#include "game/ui/UIManager.h"
 #include "game/state/SavedKeys.h"
 #include "tests/game/state/StateTestWorld.h"
 
@@ -25,11 +32,19 @@ using engine::Vector3;
 
 namespace {
 
-// Stands in for the player controller: records what Stats asks of it and moves the character.
-class FakeControlPlayer final : public engine::Behaviour {
+// Takes the world's advert requests in place of a facade: "object.method".
+class RecordingAds final : public AdService {
 public:
-    std::vector<Vector3> teleports;
-    float speed = 4;
+    explicit RecordingAds(std::vector<std::string>& log) : log_(log) {}
+    void ShowRewardAD(const std::string& objectName, const std::string& methodName) override {
+        log_.push_back(objectName + "." + methodName);
+    }
+    void ShowBox() override { log_.push_back("ShowBox"); }
+    void ShowBlackAd() override { log_.push_back("ShowBlackAd"); }
+    void ShowInterstitial() override { log_.push_back("ShowInterstitial"); }
+
+private:
+    std::vector<std::string>& log_;
 };
 
 // Records the events of the bus with the world time they arrived.
@@ -56,31 +71,34 @@ protected:
 
 class StatsTest : public ::testing::Test {
 protected:
+    // The real scene parts around the character: the UI manager with its tip line and loser panel,
+    // a sound table with no entries (each request logs the name it asked for), the advert requests.
     void SetUp() override {
-        ControlPlayerSeam::find = [](engine::GameObject& o) -> engine::Component* {
-            return o.GetComponent<FakeControlPlayer>();
-        };
-        ControlPlayerSeam::teleport = [](engine::Component& c, Vector3 p) {
-            auto& f = static_cast<FakeControlPlayer&>(c);
-            f.teleports.push_back(p);
-            f.transform().SetPosition(p);
-        };
-        ControlPlayerSeam::setSpeed = [](engine::Component& c, float s) { static_cast<FakeControlPlayer&>(c).speed = s; };
-        ControlPlayerSeam::setSpeedBooster = [this](float m) { speedBooster = m; };
-        UIManagerSeam::exists = [this](engine::World&) { return uiExists; };
-        UIManagerSeam::showTipText = [this](engine::World&, const std::string& text, float s) { tips.push_back({text, s}); };
-        UIManagerSeam::setLoserShown = [this](engine::World&, bool shown) { loser.push_back(shown); };
-        GlobalAudioPlayerSeam::playSFX = [this](engine::World&, const std::string& n) { sounds.push_back(n); };
-        GlobalAudioPlayerSeam::playSFXAtPosition = [this](engine::World&, const std::string& n, Vector3) {
-            sounds.push_back(n + "@");
-        };
-        ADManagerSeam::showRewardAD = [this](engine::World&, const std::string& o, const std::string& m) {
-            ads.push_back(o + "." + m);
-        };
-        PathAgentSeam::setEnabled = [this](engine::GameObject&, bool on) { agent.push_back(on); };
-        recorder = &t.world().CreateGameObject("Recorder").AddComponent<EventRecorder>();
+        engine::World& w = t.world();
+        ControlPlayer::speedBooster = 1;
+        engine::AudioSystem::Install(w, engine::CreateNullAudioDevice());
+        engine::GameObject& uiObject = w.CreateGameObject("UIManager");
+        uiObject.SetActive(false);
+        ui = &uiObject.AddComponent<UIManager>();
+        ui->tipText = &w.CreateGameObject("Tip").AddComponent<engine::Text>();
+        ui->loser = &w.CreateGameObject("Loser");
+        ui->loser->SetActive(false);
+        uiObject.SetActive(true);
+        w.CreateGameObject("Audio").AddComponent<AudioPlayer>();
+        AdService::Install(w, std::make_unique<RecordingAds>(ads));
+        recorder = &w.CreateGameObject("Recorder").AddComponent<EventRecorder>();
     }
-    void TearDown() override { ClearGameSeams(); }
+    void TearDown() override { ControlPlayer::speedBooster = 1; }
+
+    // The sounds asked for so far, in order.
+    std::vector<std::string> Sounds() const {
+        static const std::string kPrefix = "no sfx found with name: ";
+        std::vector<std::string> names;
+        for (const auto& e : log.entries())
+            if (e.text.rfind(kPrefix, 0) == 0) names.push_back(e.text.substr(kPrefix.size()));
+        return names;
+    }
+    const std::string& Tip() const { return ui->tipText->text; }
 
     engine::GameObject& Ui(const std::string& name, engine::Transform* parent = nullptr) {
         return t.world().CreateGameObject(name, parent);
@@ -88,7 +106,7 @@ protected:
 
     // The player's character with its HUD, built inactive so that the fields are in place before
     // it wakes, as a scene load does.
-    Stats& MakePlayer() {
+    Stats& MakePlayer(bool controllerFirst = true) {
         engine::World& w = t.world();
         auto& sizeSlider = Ui("SizeSlider").AddComponent<engine::Slider>();
         sizeSlider.minValue = 1;
@@ -98,8 +116,9 @@ protected:
         auto& shieldBadge = Ui("ShieldBadge");
         engine::GameObject& character = w.CreateGameObject("Player");
         character.SetActive(false);
-        character.AddComponent<FakeControlPlayer>();
+        if (controllerFirst) character.AddComponent<ControlPlayer>();
         Stats& s = character.AddComponent<Stats>();
+        if (!controllerFirst) character.AddComponent<ControlPlayer>();
         s.player = true;
         s.slider = &sizeSlider;
         s.hpTxt = &Ui("Hp").AddComponent<engine::Text>();
@@ -123,7 +142,7 @@ protected:
         character.SetActive(true);
         return s;
     }
-    FakeControlPlayer& ControlOf(Stats& s) { return *s.GetComponent<FakeControlPlayer>(); }
+    ControlPlayer& ControlOf(Stats& s) { return *s.GetComponent<ControlPlayer>(); }
     engine::GameObject& Volume(const std::string& tag, Vector3 at) {
         auto& v = t.world().CreateGameObject("Volume");
         v.SetTag(tag);
@@ -139,15 +158,12 @@ protected:
         return {t.prefs().GetFloat("lastCPX", -1), t.prefs().GetFloat("lastCPY", -1), t.prefs().GetFloat("lastCPZ", -1)};
     }
 
+    engine::CaptureLogSink log;
+    engine::ScopedLogSink logScope{log};
     StateTestWorld t;
     EventRecorder* recorder = nullptr;
-    bool uiExists = true;
-    float speedBooster = 1;
-    std::vector<std::pair<std::string, float>> tips;
-    std::vector<bool> loser;
-    std::vector<std::string> sounds;
+    UIManager* ui = nullptr;
     std::vector<std::string> ads;
-    std::vector<bool> agent;
 };
 
 TEST_F(StatsTest, FirstStartLoadsSavedStateAndShowsIt) {
@@ -173,20 +189,21 @@ TEST_F(StatsTest, DeathTimelineWithLivesLeft) {
     Stats& s = MakePlayer();
     t.Step();
     const float t0 = t.world().time().time;
+    ControlOf(s).speed = 4;
+    log.Clear();
     s.Die();
     // At 0 s: dead, one life less and saved, the sound, the event, the controller stopped.
     EXPECT_TRUE(s.dead);
     EXPECT_EQ(s.hp, 2);
     EXPECT_EQ(t.prefs().GetInt("hp", -1), 2);
-    EXPECT_EQ(sounds, (std::vector<std::string>{"Dead@"}));
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"Dead"}));
     EXPECT_EQ(recorder->Count(EventID::PlayerDie), 1);
     EXPECT_EQ(ControlOf(s).speed, 0);
 
     t.Step(119);  // 1.98 s
-    EXPECT_TRUE(ControlOf(s).teleports.empty());
+    EXPECT_EQ(s.transform().position(), (Vector3{0, 0, 0}));
     t.Step(2);    // 2.02 s: 5 units above the checkpoint, still dead
-    ASSERT_EQ(ControlOf(s).teleports.size(), 1u);
-    EXPECT_EQ(ControlOf(s).teleports[0], (Vector3{10, 5, 4}));
+    EXPECT_EQ(s.transform().position(), (Vector3{10, 5, 4}));
     EXPECT_TRUE(s.dead);
     EXPECT_EQ(recorder->Count(EventID::PlayerBack), 0);
 
@@ -201,7 +218,7 @@ TEST_F(StatsTest, DeathTimelineWithLivesLeft) {
     EXPECT_LE(back, 2.1f + 2 * StateTestWorld::kFrame + 1e-4f);
     EXPECT_EQ(s.transform().localScale(), (Vector3{2, 2, 2}));
     EXPECT_FLOAT_EQ(s.slider->value, 2);
-    EXPECT_TRUE(loser.empty());
+    EXPECT_FALSE(ui->loser->activeSelf());
 }
 
 TEST_F(StatsTest, LastLifeEndsAtTheLoserPanelAndReviveRestoresThreeLives) {
@@ -212,20 +229,18 @@ TEST_F(StatsTest, LastLifeEndsAtTheLoserPanelAndReviveRestoresThreeLives) {
     s.Die();
     EXPECT_EQ(s.hp, 0);
     t.Step(121);
-    EXPECT_EQ(loser, (std::vector<bool>{true}));
-    EXPECT_TRUE(ControlOf(s).teleports.empty());
+    EXPECT_TRUE(ui->loser->activeSelf());
+    EXPECT_EQ(s.transform().position(), (Vector3{0, 0, 0}));
     t.Step(60);
     EXPECT_TRUE(s.dead);
     EXPECT_EQ(s.hp, 0);
 
-    // The advert layer calls the reward by name on the character's components.
-    EXPECT_EQ(s.gameObject().SendMessage("Revive"), 1);
-    EXPECT_EQ(loser, (std::vector<bool>{true, false}));
-    ASSERT_EQ(ControlOf(s).teleports.size(), 1u);
-    EXPECT_EQ(ControlOf(s).teleports[0], (Vector3{1, 7, 3}));
+    s.Revive();
+    EXPECT_FALSE(ui->loser->activeSelf());
+    EXPECT_EQ(s.transform().position(), (Vector3{1, 7, 3}));
     EXPECT_EQ(s.hp, 3);
     EXPECT_EQ(t.prefs().GetInt("hp", -1), 3);
-    EXPECT_EQ(tips, (std::vector<std::pair<std::string, float>>{{"复活啦！！", 2.0f}}));
+    EXPECT_EQ(Tip(), "复活啦！！");
     EXPECT_TRUE(s.addHPEff->isPlaying());
     t.Step(8);
     EXPECT_FALSE(s.dead);
@@ -233,35 +248,58 @@ TEST_F(StatsTest, LastLifeEndsAtTheLoserPanelAndReviveRestoresThreeLives) {
 }
 
 TEST_F(StatsTest, ReviveWithoutUiSkipsPanelAndTip) {
-    uiExists = false;
+    engine::GameObject* loser = ui->loser.get();
+    t.world().DestroyImmediate(&ui->gameObject());
     Stats& s = MakePlayer();
     t.Step();
+    loser->SetActive(true);
     s.Revive();
-    EXPECT_TRUE(loser.empty());
-    EXPECT_TRUE(tips.empty());
+    EXPECT_TRUE(loser->activeSelf());  // not the panel of a UI manager any more
     EXPECT_EQ(s.hp, 3);
 }
 
 TEST_F(StatsTest, NoLivesAtStartBeginsANewGameAtTheOrigin) {
-    SaveCheckpointKeys({7, 1, 7});
-    t.prefs().SetInt("hp", 0);
-    t.prefs().SetInt("isPlaying", 2);
-    t.prefs().SetInt("speedBooster", 4);
+    // The controller places the character at the saved last position when it starts; whichever of
+    // the two components starts first, the new game begins at the origin with the slider shown.
+    for (bool controllerFirst : {true, false}) {
+        SCOPED_TRACE(controllerFirst ? "controller starts first" : "stats start first");
+        SaveCheckpointKeys({7, 1, 7});
+        for (const char* key : {"lastPosX", "lastPosY", "lastPosZ"}) t.prefs().SetFloat(key, 30);
+        t.prefs().SetInt("hp", 0);
+        t.prefs().SetInt("isPlaying", 2);
+        t.prefs().SetInt("speedBooster", 4);
+        log.Clear();
+        Stats& s = MakePlayer(controllerFirst);
+        EXPECT_EQ(s.playing, 2);
+        t.Step();
+        EXPECT_EQ(s.transform().position(), (Vector3{0, 5, 0}));
+        EXPECT_EQ(s.checkpoint, (Vector3{0, 0, 0}));
+        EXPECT_EQ(CheckpointKeys(), (Vector3{0, 0, 0}));
+        EXPECT_EQ((Vector3{t.prefs().GetFloat("lastPosX", -1), t.prefs().GetFloat("lastPosY", -1),
+                           t.prefs().GetFloat("lastPosZ", -1)}),
+                  (Vector3{0, 5, 0}));
+        EXPECT_EQ(s.hp, 3);
+        EXPECT_EQ(t.prefs().GetInt("hp", -1), 3);
+        EXPECT_EQ(s.playing, 0);
+        EXPECT_TRUE(s.slider->gameObject().activeSelf());
+        EXPECT_EQ(t.prefs().GetInt("isPlaying", -1), 2);      // not written by a new game
+        EXPECT_EQ(t.prefs().GetInt("speedBooster", -1), 4);   // the stock stays
+        EXPECT_EQ(Sounds(), (std::vector<std::string>{"CheckPoint"}));
+        recorder->events.clear();
+        t.Step(7);
+        EXPECT_EQ(recorder->Count(EventID::PlayerBack), 1);
+        t.world().DestroyImmediate(&s.gameObject());
+    }
+}
+
+TEST_F(StatsTest, HomeInsideAMiniGameShowsTheSizeSlider) {
+    t.prefs().SetInt("isPlaying", 1);
     Stats& s = MakePlayer();
-    EXPECT_EQ(s.playing, 2);
     t.Step();
-    ASSERT_EQ(ControlOf(s).teleports.size(), 1u);
-    EXPECT_EQ(ControlOf(s).teleports[0], (Vector3{0, 5, 0}));
-    EXPECT_EQ(s.checkpoint, (Vector3{0, 0, 0}));
-    EXPECT_EQ(CheckpointKeys(), (Vector3{0, 0, 0}));
-    EXPECT_EQ(s.hp, 3);
-    EXPECT_EQ(t.prefs().GetInt("hp", -1), 3);
+    EXPECT_FALSE(s.slider->gameObject().activeSelf());
+    s.ResetGame();
     EXPECT_EQ(s.playing, 0);
-    EXPECT_EQ(t.prefs().GetInt("isPlaying", -1), 2);      // not written by a new game
-    EXPECT_EQ(t.prefs().GetInt("speedBooster", -1), 4);   // the stock stays
-    EXPECT_EQ(sounds, (std::vector<std::string>{"CheckPoint"}));
-    t.Step(7);
-    EXPECT_EQ(recorder->Count(EventID::PlayerBack), 1);
+    EXPECT_TRUE(s.slider->gameObject().activeSelf());
 }
 
 TEST_F(StatsTest, CheckpointVolumes) {
@@ -272,14 +310,15 @@ TEST_F(StatsTest, CheckpointVolumes) {
     EXPECT_FALSE(s.slider->gameObject().activeSelf());
 
     // The current checkpoint: no sound, no save, "isPlaying" untouched.
+    log.Clear();
     s.EnterVolume(Volume("CP", {3, 0, 3}).transform());
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(Sounds().empty());
     EXPECT_EQ(s.playing, 2);
     EXPECT_EQ(t.prefs().GetInt("isPlaying", -1), 2);
     EXPECT_FALSE(s.slider->gameObject().activeSelf());
 
     for (const char* tag : {"CP", "EndGame"}) {
-        sounds.clear();
+        log.Clear();
         Vector3 at = tag[0] == 'C' ? Vector3{20, 0, 5} : Vector3{40, 1, 9};
         s.EnterVolume(Volume(tag, at).transform());
         EXPECT_EQ(s.checkpoint, at) << tag;
@@ -287,7 +326,7 @@ TEST_F(StatsTest, CheckpointVolumes) {
         EXPECT_EQ(s.playing, 0) << tag;
         EXPECT_EQ(t.prefs().GetInt("isPlaying", -1), 0) << tag;
         EXPECT_TRUE(s.slider->gameObject().activeSelf()) << tag;
-        EXPECT_EQ(sounds, (std::vector<std::string>{"CheckPoint"})) << tag;
+        EXPECT_EQ(Sounds(), (std::vector<std::string>{"CheckPoint"})) << tag;
         EXPECT_EQ(s.transform().localScale(), (Vector3{2, 2, 2})) << tag;
         EXPECT_TRUE(s.cpEff->isPlaying()) << tag;
     }
@@ -404,7 +443,8 @@ TEST_F(StatsTest, RewardGrants) {
     auto cardShown = [&](int i) { return s.startBoosters[static_cast<size_t>(i)]->transform().parent()->parent()->gameObject().activeSelf(); };
 
     EXPECT_EQ(s.gameObject().SendMessage("SpeedBooster"), 1);
-    EXPECT_EQ(speedBooster, 2);
+    EXPECT_EQ(ControlPlayer::speedBooster, 2);
+    EXPECT_EQ(Tip(), "恭喜你，速度加倍！！");
     EXPECT_FALSE(cardShown(0));
     EXPECT_EQ(s.countSpeedBooster, 0);  // the start boosters leave the stock alone
 
@@ -412,18 +452,17 @@ TEST_F(StatsTest, RewardGrants) {
     EXPECT_TRUE(s.isUsingShield);
     EXPECT_TRUE(s.shieldEff->isPlaying());
     EXPECT_FALSE(cardShown(2));
+    EXPECT_EQ(Tip(), "恭喜你，获得护盾！！");
 
     s.gameObject().SendMessage("AddHp2");
     EXPECT_EQ(s.hp, 5);
     EXPECT_TRUE(cardShown(1));
+    EXPECT_EQ(Tip(), "恭喜你，生命+2！！");
     s.gameObject().SendMessage("AddHp");
     EXPECT_EQ(s.hp, 7);
     EXPECT_FALSE(cardShown(1));
 
-    EXPECT_EQ(tips, (std::vector<std::pair<std::string, float>>{{"恭喜你，速度加倍！！", 2.0f},
-                                                                 {"恭喜你，获得护盾！！", 2.0f},
-                                                                 {"恭喜你，生命+2！！", 2.0f},
-                                                                 {"恭喜你，生命+2！！", 2.0f}}));
+    EXPECT_EQ(Tip(), "恭喜你，生命+2！！");
 }
 
 TEST_F(StatsTest, TenLivesOrMoreCloseTheLifeOffers) {
@@ -453,6 +492,7 @@ TEST_F(StatsTest, BotReturnsToItsOwnCheckpoint) {
     bot.transform().SetPosition({4, 0, 4});
     Stats& s = bot.AddComponent<Stats>();
     auto& body = bot.AddComponent<engine::Rigidbody>();
+    auto& agent = bot.AddComponent<engine::NavMeshAgent>();
     t.Step();
     EXPECT_FALSE(s.control);
     EXPECT_EQ(s.checkpoint, (Vector3{4, 0, 4}));
@@ -461,7 +501,7 @@ TEST_F(StatsTest, BotReturnsToItsOwnCheckpoint) {
     bot.transform().SetPosition({4, -30, 4});
     t.Step();
     EXPECT_TRUE(s.dead);
-    EXPECT_EQ(agent, (std::vector<bool>{false}));
+    EXPECT_FALSE(agent.enabled());  // a dead bot stops on its path
     EXPECT_EQ(s.hp, 3);
     EXPECT_EQ(recorder->Count(EventID::PlayerDie), 0);
     EXPECT_FALSE(t.prefs().HasKey("hp"));
@@ -469,7 +509,7 @@ TEST_F(StatsTest, BotReturnsToItsOwnCheckpoint) {
     t.Step(121);
     EXPECT_FALSE(s.dead);
     EXPECT_EQ(bot.transform().position(), (Vector3{4, 0, 4}));
-    EXPECT_EQ(agent, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(agent.enabled());
     EXPECT_TRUE(body.isKinematic);
     t.Step(10);
     EXPECT_EQ(recorder->Count(EventID::PlayerBack), 0);
