@@ -1,9 +1,12 @@
 #include "game/economy/CurrencyManager.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -21,6 +24,85 @@ std::string WithComma(std::string text) {
     for (char& c : text)
         if (c == '.') c = ',';
     return text;
+}
+
+// A local date-time as written in the save: its fields, validated against the calendar.
+struct LocalDateTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    double second = 0;
+};
+
+// Reads the decimal digits at `pos`; the count of digits read goes to `digits`.
+bool ReadInt(std::string_view text, size_t& pos, int& value, int& digits) {
+    size_t start = pos;
+    auto [end, ec] = std::from_chars(text.data() + pos, text.data() + text.size(), value);
+    if (ec != std::errc() || text[start] == '-' || text[start] == '+') return false;
+    pos = static_cast<size_t>(end - text.data());
+    digits = static_cast<int>(pos - start);
+    return true;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The forms the saves have held: "2026-12-23", "2026/12/23", "12/23/2026" (month first), each
+// alone or followed by a blank or 'T' and "17:30", "17:30:33" or "17:30:33.250", optionally with a
+// 12-hour "AM" / "PM" after a blank. Impossible dates ("2024-02-30") and times are refused.
+std::optional<LocalDateTime> ParseLocalDateTime(std::string_view text) {
+    LocalDateTime out;
+    size_t pos = 0;
+    int a = 0, b = 0, c = 0, digitsA = 0, digitsB = 0, digitsC = 0, digits = 0;
+    if (!ReadInt(text, pos, a, digitsA) || pos >= text.size()) return std::nullopt;
+    char sep = text[pos];
+    if (sep != '-' && sep != '/') return std::nullopt;
+    ++pos;
+    if (!ReadInt(text, pos, b, digitsB) || pos >= text.size() || text[pos] != sep) return std::nullopt;
+    ++pos;
+    if (!ReadInt(text, pos, c, digitsC) || digitsB > 2) return std::nullopt;
+    if (digitsA == 4 && digitsC <= 2) {
+        out.year = a, out.month = b, out.day = c;
+    } else if (sep == '/' && digitsA <= 2 && digitsC == 4) {
+        out.month = a, out.day = b, out.year = c;
+    } else {
+        return std::nullopt;
+    }
+    if (out.year < 1 || out.year > 9999 || out.month < 1 || out.month > 12 || out.day < 1 ||
+        out.day > DaysInMonth(out.year, out.month))
+        return std::nullopt;
+    if (pos == text.size()) return out;
+
+    if (text[pos] != ' ' && text[pos] != 'T') return std::nullopt;
+    ++pos;
+    if (!ReadInt(text, pos, out.hour, digits) || digits > 2) return std::nullopt;
+    if (pos >= text.size() || text[pos] != ':') return std::nullopt;
+    ++pos;
+    if (!ReadInt(text, pos, out.minute, digits) || digits != 2) return std::nullopt;
+    if (pos < text.size() && text[pos] == ':') {
+        ++pos;
+        int whole = 0;
+        if (!ReadInt(text, pos, whole, digits) || digits != 2) return std::nullopt;
+        out.second = whole;
+        if (pos < text.size() && text[pos] == '.') {
+            size_t fracStart = pos;
+            ++pos;
+            while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+            if (pos == fracStart + 1) return std::nullopt;
+            out.second += std::strtod(std::string(text.substr(fracStart, pos - fracStart)).c_str(), nullptr);
+        }
+    }
+    std::string_view tail = text.substr(pos);
+    if (tail == " AM" || tail == " PM") {
+        if (out.hour < 1 || out.hour > 12) return std::nullopt;
+        out.hour = out.hour % 12 + (tail == " PM" ? 12 : 0);
+    } else if (!tail.empty()) {
+        return std::nullopt;
+    }
+    if (out.hour > 23 || out.minute > 59 || out.second >= 60) return std::nullopt;
+    return out;
 }
 
 }  // namespace
@@ -69,35 +151,15 @@ std::string CurrencyManager::ConvertTime(int second) {
 
 int CurrencyManager::Offline(const std::string& dateTime) {
     if (dateTime.empty()) return 0;
-    std::tm tm{};
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    double sec = 0;
-    char sep = 0;
-    int used = 0;
-    bool parsed = false;
-    if (std::sscanf(dateTime.c_str(), "%d-%d-%d%c%d:%d:%lf%n", &year, &month, &day, &sep, &hour, &minute, &sec,
-                    &used) == 7 &&
-        (sep == ' ' || sep == 'T') && static_cast<size_t>(used) == dateTime.size()) {
-        parsed = true;
-    } else if (std::sscanf(dateTime.c_str(), "%d/%d/%d %d:%d:%lf%n", &month, &day, &year, &hour, &minute, &sec,
-                           &used) == 6) {
-        // An optional 12-hour suffix: "AM" / "PM".
-        std::string tail = dateTime.substr(static_cast<size_t>(used));
-        size_t start = tail.find_first_not_of(' ');
-        tail = start == std::string::npos ? std::string() : tail.substr(start);
-        if (tail.empty()) {
-            parsed = true;
-        } else if ((tail == "AM" || tail == "PM") && start > 0 && hour >= 1 && hour <= 12) {
-            hour = hour % 12 + (tail == "PM" ? 12 : 0);
-            parsed = true;
-        }
-    }
-    parsed = parsed && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour < 24 && minute >= 0 &&
-             minute < 60 && sec >= 0 && sec < 61 && year >= 1 && year <= 9999;
+    std::optional<LocalDateTime> parsed = ParseLocalDateTime(dateTime);
     if (!parsed) {
         engine::LogWarning("CurrencyManager.Offline: '{}' is not a date-time; counted as 0 seconds", dateTime);
         return 0;
     }
+    int year = parsed->year, month = parsed->month, day = parsed->day, hour = parsed->hour,
+        minute = parsed->minute;
+    double sec = parsed->second;
+    std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
     tm.tm_mday = day;

@@ -26,7 +26,9 @@ public:
     static std::string ConvertTime2(int second);
     // "1d 2h", "1h 5m", "5m 7s" or "42s"; the second part is left out when it is 0 (the blank stays).
     static std::string ConvertTime(int second);
-    // Whole seconds from a stored local date-time ("2024-05-01 13:45:00", "2024-05-01T13:45:00" or
-    // "05/01/2024 13:45:00") to now; 0 for an empty text, and 0 with a warning for one that does not parse.
+    // Whole seconds from a stored local date-time to now: a date ("2024-05-01", "2024/05/01" or
+    // "05/01/2024", month first), alone or with a time after a blank or 'T' ("13:45", "13:45:00",
+    // "13:45:00.5", "1:45 PM"). 0 for an empty text; 0 with a warning for one that does not parse or
+    // names a day that does not exist ("2024-02-30").
     static int Offline(const std::string& dateTime);
 };

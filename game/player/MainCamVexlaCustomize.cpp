@@ -42,6 +42,7 @@ void MainCamVexlaCustomize::PutBacKFollowTarget(const std::any&) {
 
 void MainCamVexlaCustomize::ChangeCamWithScale() {
     GameManager* gm = GameManager::instance.get();
+    if (gm && &gm->world() != &world()) gm = nullptr;  // the manager of another world
     if (vexloCam && gm && gm->player) vexloCam->cameraDistance = baseCameraDistance * gm->player->transform().localScale().x;
 }
 

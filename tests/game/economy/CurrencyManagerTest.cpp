@@ -69,17 +69,30 @@ TEST(CurrencyManagerTest, OfflineCountsSecondsSinceALocalDateTime) {
     std::time_t then = std::time(nullptr) - 90;
     std::tm local{};
     localtime_r(&then, &local);
-    char iso[32], us[32];
-    std::strftime(iso, sizeof iso, "%Y-%m-%d %H:%M:%S", &local);
-    std::strftime(us, sizeof us, "%m/%d/%Y %H:%M:%S", &local);
-    EXPECT_NEAR(CurrencyManager::Offline(iso), 90, 2);
-    EXPECT_NEAR(CurrencyManager::Offline(us), 90, 2);
+    const int sinceMinute = local.tm_sec;
+    const int sinceMidnight = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    struct Case {
+        const char* format;
+        int extra;  // seconds the written form leaves out
+    };
+    for (const Case& c : {Case{"%Y-%m-%d %H:%M:%S", 0}, Case{"%Y-%m-%dT%H:%M:%S", 0}, Case{"%Y/%m/%d %H:%M:%S", 0},
+                          Case{"%m/%d/%Y %H:%M:%S", 0}, Case{"%Y-%m-%d %H:%M", sinceMinute},
+                          Case{"%Y/%m/%d %H:%M", sinceMinute}, Case{"%Y-%m-%d", sinceMidnight},
+                          Case{"%Y/%m/%d", sinceMidnight}, Case{"%m/%d/%Y", sinceMidnight}}) {
+        char text[40];
+        std::strftime(text, sizeof text, c.format, &local);
+        EXPECT_NEAR(CurrencyManager::Offline(text), 90 + c.extra, 2) << text;
+    }
+    EXPECT_GT(CurrencyManager::Offline("2024-02-29 12:00"), 0);  // a leap day
 
     engine::CaptureLogSink sink;
     engine::ScopedLogSink scope(sink);
-    for (const char* bad : {"yesterday", "2024-13-01 00:00:00", "2024-05-01 10:00:00 trailing", "05/01/2024"})
-        EXPECT_EQ(CurrencyManager::Offline(bad), 0) << bad;
-    EXPECT_EQ(sink.Count(engine::LogLevel::Warning), 4u);
+    const char* bad[] = {"yesterday",           "2024-13-01 00:00:00", "2024-05-01 10:00:00 trailing",
+                         "2024-02-30",          "2023-02-29 10:00",    "2024/04/31 08:00:00",
+                         "2024-05-01 25:00",    "2024-05-01 10:60",    "2024-05-01 10:00:60",
+                         "05-01-2024",          "2024-05-01 13:00 PM", "2024-05-01 "};
+    for (const char* text : bad) EXPECT_EQ(CurrencyManager::Offline(text), 0) << text;
+    EXPECT_EQ(sink.Count(engine::LogLevel::Warning), std::size(bad));
 }
 
 }  // namespace

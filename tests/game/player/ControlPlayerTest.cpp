@@ -19,8 +19,16 @@
 #include "engine/ui/RectTransform.h"
 #include "game/economy/GameManager.h"
 #include "game/player/FixedTouchField.h"
+#include "game/player/ButtonArea.h"
 #include "game/player/JumpButton.h"
+#include "game/events/EventDispatcher.h"
+#include "game/player/MainCamVexlaCustomize.h"
 #include "game/state/Stats.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/ThirdPersonFollow.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "tests/game/ui/UiTestWorld.h"
 
 using namespace engine;
@@ -242,9 +250,14 @@ TEST_F(TouchWidgetsTest, JumpButtonReleasesWithItsPointerOrWhenTheFingerDrifts) 
     EXPECT_FALSE(button.pressing) << "negative pointer ids are ignored";
     input.TouchDown(2, {1100, 200});
     Frames(1);
+    int raised = 0;
+    button.onPointerDown.AddListener([&] { ++raised; });
     auto press = Event(2, {1100, 200});
     button.OnPointerDown(press);
     EXPECT_TRUE(button.pressing);
+    auto again = Event(4, {1100, 200});
+    button.OnPointerDown(again);  // a second finger while held is no new press
+    EXPECT_EQ(raised, 1);
     auto otherUp = Event(3, {1100, 200});
     button.OnPointerUp(otherUp);
     EXPECT_TRUE(button.pressing) << "another finger released inside does not release it";
@@ -273,4 +286,125 @@ TEST_F(ControlPlayerTest, CrossingAGateLogsItInRedAndSetsTheMiniGame) {
     EXPECT_EQ(stats->playing, 2);
     EXPECT_EQ(PlayerPrefs::Of(world).GetInt("isPlaying", -1), 2);
     EXPECT_TRUE(log.Contains("<color=#FF0000><b><size=14>----------------Gate2-------------</size></b></color>"));
+}
+
+TEST_F(TouchWidgetsTest, LookFieldFollowsItsOwnFingerWhenTheStickFingerLifts) {
+    GameObject& g = Element("Look", {600, 0, 600, 600});
+    FixedTouchField& field = g.AddComponent<FixedTouchField>();
+    Input& input = Input::Of(world);
+    input.TouchDown(0, {100, 100});  // the stick's finger, outside the area
+    input.TouchDown(1, {900, 300});  // the look finger
+    Frames(1);
+    auto down = Event(1, {900, 300});
+    field.OnPointerDown(down);
+    input.TouchMove(1, {920, 300});
+    Frames(1);
+    EXPECT_TRUE(field.TouchDist == Vector2(20, 0));
+
+    input.TouchUp(0, {100, 100});  // the look finger is now the only touch
+    Frames(1);
+    EXPECT_TRUE(field.TouchDist == Vector2(0, 0)) << "a finger at rest turns nothing";
+    input.TouchMove(1, {930, 310});
+    Frames(1);
+    EXPECT_TRUE(field.TouchDist == Vector2(10, 10)) << "still the look finger's own drag";
+
+    input.TouchUp(1, {930, 310});  // gone without the up event reaching the area
+    Frames(2);
+    EXPECT_TRUE(field.TouchDist == Vector2(0, 0));
+}
+
+TEST_F(TouchWidgetsTest, AreasMatchWhatAScaledCanvasDraws) {
+    // A 1920 x 1080 layout on the 1280 x 720 screen: every unit is two thirds of a pixel.
+    canvas = &world.CreateGameObject("Canvas");
+    RectTransform::Of(*canvas);
+    auto& c = canvas->AddComponent<Canvas>();
+    c.scaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
+    c.referenceResolution = {1920, 1080};
+    GameObject& g = Element("Jump", {150, 150, 300, 300});  // 150..450 units = 100..300 pixels
+    struct Case {
+        Vector2 at;
+        bool inside;
+    };
+    for (const Case& k : {Case{{100, 100}, true}, Case{{299, 299}, true}, Case{{320, 200}, false},
+                          Case{{200, 440}, false}, Case{{99, 200}, false}})
+        EXPECT_EQ(player_area::Contains(g, k.at), k.inside) << k.at.x << "," << k.at.y;
+}
+
+TEST_F(ControlPlayerTest, HeldJumpButtonJumpsAgainOnEveryLanding) {
+    GameObject& g = world.CreateGameObject("Jump");
+    JumpButton& button = g.AddComponent<JumpButton>();
+    button.pressing = true;  // held down, no touch list needed for the controller
+    int jumps = 0;
+    float before = player->_verticalVelocity;
+    for (int i = 0; i < 60 * 4; ++i) {
+        Frames(1);
+        button.pressing = true;  // its own frame step would release it: no finger is on the screen
+        if (player->_verticalVelocity > 5 && before <= 5) ++jumps;
+        before = player->_verticalVelocity;
+    }
+    EXPECT_GE(jumps, 3);
+    world.DestroyImmediate(&g);
+}
+
+TEST_F(ControlPlayerTest, NothingMovesBeforePlay) {
+    GameManager::started = false;
+    Vector3 at = player->transform().position();
+    Input::Of(world).SetStick({0, 1});
+    Input::Of(world).TapKey(KeyCode::Space);
+    Frames(60);
+    EXPECT_EQ(player->transform().position(), at);
+    EXPECT_EQ(player->speed, 0);
+}
+
+TEST_F(ControlPlayerTest, BoostAndShieldRunThirtySecondsWithTheirGauges) {
+    auto gauge = [&](const char* name) {
+        GameObject& o = world.CreateGameObject(name);
+        o.AddComponent<RectTransform>();
+        return &o.AddComponent<Image>();
+    };
+    player->fillSpeed = gauge("SpeedFill");
+    player->fillShield = gauge("ShieldFill");
+    player->x2Speed = &world.CreateGameObject("X2");
+    ControlPlayer::speedBooster = 2;
+    stats->isUsingShield = true;
+    Frames(60 * 15);
+    EXPECT_NEAR(player->fillSpeed->fillAmount, 0.5f, 0.01f);
+    EXPECT_NEAR(player->fillShield->fillAmount, 0.5f, 0.01f);
+    EXPECT_TRUE(player->x2Speed->activeSelf());
+    EXPECT_TRUE(stats->isUsingShield);
+    Frames(60 * 15 + 2);
+    EXPECT_EQ(ControlPlayer::speedBooster, 1);
+    EXPECT_FALSE(stats->isUsingShield);
+    EXPECT_EQ(player->fillSpeed->fillAmount, 0);
+    EXPECT_EQ(player->fillShield->fillAmount, 0);
+    EXPECT_FALSE(player->x2Speed->activeSelf());
+    EXPECT_FLOAT_EQ(player->timeBoostSpeed, 30);  // ready for the next boost
+}
+
+TEST_F(ControlPlayerTest, CameraRigLetsGoDuringADeathAndKeepsItsDistanceBySize) {
+    GameObject& gmObject = world.CreateGameObject("GameManager");
+    gmObject.SetActive(false);
+    gmObject.AddComponent<GameManager>().player = &player->gameObject();
+    gmObject.SetActive(true);
+    GameObject& rig = world.CreateGameObject("CM vcam");
+    rig.SetActive(false);
+    auto& cam = rig.AddComponent<VirtualCamera>();
+    rig.AddComponent<ThirdPersonFollow>().cameraDistance = 4;
+    auto& custom = rig.AddComponent<MainCamVexlaCustomize>();
+    rig.SetActive(true);
+    Frames(1);
+    EXPECT_FLOAT_EQ(custom.vexloCam->cameraDistance, 8) << "4 at size 1, the character is size 2";
+
+    stats->Die();
+    EXPECT_FALSE(cam.enabled()) << "the camera stays where the character died";
+    Frames(60 * 2 + 10);
+    EXPECT_TRUE(cam.enabled()) << "back with the character";
+
+    GameObject& s = world.CreateGameObject("Slider");
+    auto& slider = s.AddComponent<Slider>();
+    slider.minValue = 2;
+    slider.maxValue = 5;
+    slider.SetValueWithoutNotify(3);
+    custom.OnSliderValueChanged(&slider);
+    EXPECT_FLOAT_EQ(custom.vexloCam->cameraDistance, 12);
 }
