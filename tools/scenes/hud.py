@@ -2,6 +2,24 @@
 from scenelib import UI_LAYER, image, rect, text
 
 
+def start_booster(name, title, color, x, reward):
+    """A start-of-game offer: the card, a row, and the button whose advert grants `reward` (the button's
+    grandparent is the card, hidden once granted)."""
+    return rect(name, (0.5, 0.5), (x, 170), (300, 260),
+                comps=[image(color, cornerRadius=30)],
+                children=[rect("Title", (0.5, 1), (0, -55), (280, 70), comps=[text(title, 42, bold=True)]),
+                          rect("Row", (0.5, 0), (0, 70), (260, 100),
+                               children=[rect("Get", (0.5, 0.5), (0, 0), (260, 100),
+                                              comps=[image("#FFFFFF", cornerRadius=24), {"type": "Button"}],
+                                              children=[rect("Ad", (0, 0.5), (40, 0), (56, 40),
+                                                             comps=[image("#FFD23F", cornerRadius=8, raycastTarget=False)],
+                                                             children=[rect("Play", (0.5, 0.5), (0, 0), (56, 40),
+                                                                            comps=[text("AD", 22, color="#2E2E48", bold=True)])]),
+                                                        rect("Label", (0.5, 0.5), (30, 0), (180, 100),
+                                                             comps=[text("免费领取", 34, color="#2E2E48", bold=True)])])])],
+                )
+
+
 def sound_toggle(name, label, x, is_music):
     return rect(name, (1, 1), (x, -70), (150, 60),
                 comps=[image("#00000050", cornerRadius=30),
@@ -35,8 +53,10 @@ def hud():
         rect("Joystick", (0, 0), (220, 220), (260, 260),
              comps=[image("#FFFFFF40", cornerRadius=130), {"type": "Joystick", "handle": "@/Canvas/Joystick/Handle#RectTransform"}],
              children=[rect("Handle", (0.5, 0.5), (0, 0), (120, 120), comps=[image("#FFFFFFC0", cornerRadius=60, raycastTarget=False)])]),
+        # A press on the ground jumps (held: again on each landing); a press in the air is the second jump.
         rect("JumpButton", (1, 0), (-200, 200), (200, 200),
-             comps=[image("#FFB347E0", cornerRadius=100), {"type": "JumpButton"}],
+             comps=[image("#FFB347E0", cornerRadius=100),
+                    {"type": "JumpButton", "onPointerDown": [{"target": "@/Player#ControlPlayer", "operation": "Jump"}]}],
              children=[rect("Label", (0.5, 0.5), (0, 0), (200, 200), comps=[text("跳", 64, bold=True)])]),
         # Size slider, upright on the left.
         rect("SizeSlider", (0, 0.5), (90, 60), (60, 420),
@@ -56,7 +76,15 @@ def hud():
         rect("Lives", (0, 1), (130, -70), (200, 80),
              comps=[image("#00000050", cornerRadius=20)],
              children=[rect("Heart", (0, 0.5), (45, 0), (56, 56), comps=[image("#FF3B5C", cornerRadius=28)]),
-                       rect("Count", (0, 0.5), (120, 0), (100, 80), comps=[text("3", 44, bold=True)])]),
+                       rect("Count", (0, 0.5), (120, 0), (100, 80), comps=[text("3", 44, bold=True)]),
+                       # Two more lives for an advert, open below ten lives (wired by the player's Stats).
+                       rect("AddHP", (1, 0.5), (45, 0), (64, 64),
+                            comps=[image("#4CD964", cornerRadius=32), {"type": "Button"}],
+                            children=[rect("Plus", (0.5, 0.5), (0, 0), (64, 64), comps=[text("+", 48, bold=True)]),
+                                      rect("Ad", (1, 1), (-4, -4), (34, 24),
+                                           comps=[image("#FFD23F", cornerRadius=6, raycastTarget=False)],
+                                           children=[rect("Play", (0.5, 0.5), (0, 0), (34, 24),
+                                                          comps=[text("AD", 14, color="#2E2E48", bold=True)])])])]),
         rect("Money", (1, 1), (-170, -70), (280, 80),
              comps=[image("#00000050", cornerRadius=20)],
              children=[rect("Coin", (0, 0.5), (45, 0), (56, 56), comps=[image("#FFD23F", cornerRadius=28)]),
@@ -76,15 +104,23 @@ def hud():
         # Size tutorial: the dimming overlay and the pointing finger.
         rect("TutorialOverlay", (0, 0), (0, 0), (0, 0), pivot=(0, 0), anchor_max=(1, 1), active=False,
              comps=[image("#00000070", raycastTarget=False)]),
-        rect("Finger", (0, 0.5), (170, 0), (90, 90), comps=[image("#FFFFFF", cornerRadius=20, raycastTarget=False)],
+        rect("Finger", (0, 0.5), (170, 0), (90, 90),
+             comps=[image("#FFFFFF", cornerRadius=20, raycastTarget=False), {"type": "fingerScript"}],
              children=[rect("Tip", (0.5, 1), (0, 10), (30, 40), comps=[image("#FFD1B3", cornerRadius=12, raycastTarget=False)])]),
         rect("PlayButton", (0.5, 0.5), (0, -120), (420, 140),
              comps=[image("#4CD964", cornerRadius=40), {"type": "PanelSwitch"}, {"type": "BtnAnim", "btn": "@/Canvas/PlayButton#Button"},
                     {"type": "Button", "onClick": [{"target": "@/GameManager#GameManager", "operation": "StartGame"},
-                                                   {"target": "@/Canvas/PlayButton#PanelSwitch", "operation": "Hide"}]}],
+                                                   {"target": "@/Canvas/PlayButton#PanelSwitch", "operation": "Hide"},
+                                                   {"target": "@/Canvas/StartBoosters#PanelSwitch", "operation": "Hide"}]}],
              children=[rect("Label", (0.5, 0.5), (0, 0), (420, 140), comps=[text("开始游戏", 56, bold=True)])]),
+        # The start-of-game offers, shown with the play button.
+        rect("StartBoosters", (0.5, 0.5), (0, 0), (1000, 300), comps=[{"type": "PanelSwitch"}],
+             children=[start_booster("Speed", "双倍速度", "#3FA9F5E0", -340, "SpeedBooster"),
+                       start_booster("Lives", "生命+2", "#FF6F91E0", 0, "AddHp"),
+                       start_booster("Shield", "护盾", "#9B59B6E0", 340, "Addshield")]),
         rect("Loser", (0.5, 0.5), (0, 0), (900, 600), active=False,
-             comps=[image("#2E2E48E8", cornerRadius=40), {"type": "PanelSwitch"}],
+             comps=[image("#2E2E48E8", cornerRadius=40), {"type": "PanelSwitch"},
+                    {"type": "LoserPopUP", "rect": "@/Canvas/Loser#RectTransform"}],
              children=[rect("Title", (0.5, 1), (0, -90), (800, 100), comps=[text("生命耗尽！", 64, bold=True)]),
                        rect("Revive", (0.5, 0.5), (0, 0), (520, 150),
                             comps=[image("#4CD964", cornerRadius=30),
@@ -98,9 +134,12 @@ def hud():
                                            children=[rect("Time", (0.5, 0.5), (0, 0), (100, 100), comps=[text("5s", 36, bold=True)])])]),
                        rect("Home", (0.5, 0), (0, 100), (360, 110), active=False,
                             comps=[image("#FF6F91", cornerRadius=30),
-                                   {"type": "Button", "onClick": [{"target": "@/Player#Stats", "operation": "ResetGame"},
+                                   {"type": "Button", "onClick": [{"target": "@/GameManager#GameManager", "operation": "SavePlayTime"},
+                                                                  {"target": "@/Player#Stats", "operation": "ResetGame"},
                                                                   {"target": "@/Canvas/Loser#PanelSwitch", "operation": "Hide"}]}],
                             children=[rect("Label", (0.5, 0.5), (0, 0), (360, 110), comps=[text("回到起点", 44)])])]),
+        # Where pop-up notices (the no-network notice) appear, above everything else.
+        rect("Popups", (0.5, 0.5), (0, 0), (0, 0), pivot=(0.5, 0.5), anchor_max=(0.5, 0.5)),
     ]
     return {"name": "Canvas", "layer": UI_LAYER,
             "components": [{"type": "RectTransform"},

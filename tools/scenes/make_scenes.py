@@ -7,7 +7,9 @@ The course is laid out along +Z from the origin, one module per section in `sect
 `hud.py`. Edit a module and rerun: `python3 tools/scenes/make_scenes.py`. The output is committed.
 """
 import os
+import struct
 import sys
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -37,8 +39,56 @@ def audio_player():
             row["volume"] = 0.6
         rows.append(row)
     return {"type": "AudioPlayer", "AudioList": rows, "settings": {"MusicVolume": 0.7, "SFXVolume": 0.9},
+            "statusBtn": ["Resources/UI/ToggleOn", "Resources/UI/ToggleOff"],
             "musicBtn": "@/Canvas/MusicToggle/Track/Knob#RectTransform",
             "sfxBtn": "@/Canvas/SfxToggle/Track/Knob#RectTransform"}
+
+
+def no_network_notice():
+    """The no-network notice: rises and fades out by itself (NotiPopUp)."""
+    return {"name": "NoNetworkNotice", "layer": UI_LAYER,
+            "components": [{"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                            "sizeDelta": [900, 110]},
+                           {"type": "Image", "color": "#2E2E48E0", "cornerRadius": 30, "raycastTarget": False},
+                           {"type": "CanvasGroup"}, {"type": "NotiPopUp"}],
+            "children": [rect("Label", (0.5, 0.5), (0, 0), (880, 110), comps=[text("网络连接失败，请检查网络", 40)])]}
+
+
+def png(width, height, pixel):
+    """An RGBA picture as PNG bytes; pixel(x, y) gives (r, g, b, a) with y = 0 at the top."""
+    raw = b"".join(b"\0" + b"".join(struct.pack("4B", *pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def toggle_picture(color, mark):
+    """A round knob of `color` with a white tick (mark "on") or cross (mark "off")."""
+    size = 64
+    c = (size - 1) / 2
+
+    def pixel(x, y):
+        dx, dy = x - c, y - c
+        if dx * dx + dy * dy > (c - 1) ** 2:
+            return (0, 0, 0, 0)
+        u, v = dx / c, dy / c
+        if mark == "on":
+            on_mark = (abs(v - (u + 0.3)) < 0.12 and -0.45 < u < -0.05) or (abs(v + 2 * u - 0.2) < 0.16 and -0.05 <= u < 0.5)
+        else:
+            on_mark = (abs(u - v) < 0.14 or abs(u + v) < 0.14) and abs(u) < 0.45 and abs(v) < 0.45
+        return (255, 255, 255, 255) if on_mark else color + (255,)
+
+    return png(size, size, pixel)
+
+
+def write_png(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    print(os.path.relpath(path, os.path.join(ASSETS, "..")))
 
 
 def game_scene(track):
@@ -54,7 +104,9 @@ def game_scene(track):
         {"name": "UIManager", "components": [{"type": "UIManager", "tipText": "@/Canvas/Tip#Text",
                                                  "loser": "@/Canvas/Loser", "jumpBtn": "@/Canvas/JumpButton",
                                                  "playBtn": "@/Canvas/PlayButton",
-                                                 "SomeThingHolder": "@/Canvas/Coins#Transform"}]},
+                                                 "SomeThingHolder": "@/Canvas/Coins#Transform",
+                                                 "noti": "prefab:prefabs/NoNetworkNotice",
+                                                 "uiParent": "@/Canvas/Popups#Transform"}]},
         {"name": "GameScene", "components": [{"type": "GameScene"}]},
         {"name": "GameManager", "components": [{"type": "GameManager", "player": "@/Player",
                                                  "moneyTxt": "@/Canvas/Money/Amount#Text",
@@ -99,6 +151,9 @@ def main():
     track = course()
     write_json(os.path.join(ASSETS, "scenes", "Game.json"), game_scene(track))
     write_json(os.path.join(ASSETS, "scenes", "Loading.json"), loading_scene())
+    write_json(os.path.join(ASSETS, "prefabs", "NoNetworkNotice.json"), no_network_notice())
+    write_png(os.path.join(ASSETS, "Resources", "UI", "ToggleOn.png"), toggle_picture((76, 217, 100), "on"))
+    write_png(os.path.join(ASSETS, "Resources", "UI", "ToggleOff.png"), toggle_picture((150, 150, 160), "off"))
     for name, root in track.prefabs.items():
         write_json(os.path.join(ASSETS, "prefabs", name + ".json"), root)
 
