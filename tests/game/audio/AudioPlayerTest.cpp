@@ -7,6 +7,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/audio/GlobalAudioPlayer.h"
 #include "game/props/TimeToLive.h"
 #include "tests/game/ui/UiTestWorld.h"
@@ -100,4 +103,43 @@ TEST_F(AudioPlayerTest, MusicLoopsAndTheTogglesSaveTheirVolumes) {
     EXPECT_FLOAT_EQ(prefs.GetFloat("sfx", -1), 0);
     GlobalAudioPlayer::PlayMusic("");
     EXPECT_FALSE(player->MusicSource->isPlaying()) << "an unknown music name leaves silence";
+}
+
+TEST_F(AudioPlayerTest, TogglesStartOffFromASavedZeroAndShowTheirPictures) {
+    PlayerPrefs& prefs = PlayerPrefs::Of(world);
+    prefs.SetFloat("music", 0);
+    prefs.SetFloat("sfx", 0);
+    auto knob = [&](const char* name) {
+        GameObject& k = world.CreateGameObject(name);
+        k.AddComponent<Image>();
+        return &RectTransform::Of(k);
+    };
+    GameObject& g = world.CreateGameObject("Audio2");
+    g.SetActive(false);
+    g.AddComponent<AudioSource>().playOnAwake = false;
+    AudioPlayer& next = g.AddComponent<AudioPlayer>();  // the next run's sound table
+    next.settings = player->settings;
+    next.AudioList = player->AudioList;
+    next.statusBtn = {Texture::Solid(Color(0.3f, 0.85f, 0.4f)), Texture::Solid(Color(0.6f, 0.6f, 0.6f))};
+    next.musicBtn = knob("MusicKnob");
+    next.sfxBtn = knob("SfxKnob");
+    g.SetActive(true);
+    Frames(1);
+    EXPECT_FLOAT_EQ(next.musicVolume, 0);
+    EXPECT_FLOAT_EQ(next.sfxVolume, 0);
+    ASSERT_TRUE(next.MusicSource);
+    EXPECT_FLOAT_EQ(next.MusicSource->volume, 0) << "the music starts silent";
+    for (RectTransform* k : {next.musicBtn.get(), next.sfxBtn.get()}) {
+        EXPECT_FLOAT_EQ(k->pivot.x, 1) << "off";
+        EXPECT_EQ(k->GetComponent<Image>()->sprite, next.statusBtn[1]);
+    }
+
+    next.ToggleSound(false);
+    Frames(10);
+    EXPECT_FLOAT_EQ(next.sfxVolume, 0.9f);
+    EXPECT_FLOAT_EQ(next.sfxBtn->pivot.x, 0) << "slid to on";
+    EXPECT_EQ(next.sfxBtn->GetComponent<Image>()->sprite, next.statusBtn[0]);
+    EXPECT_EQ(next.musicBtn->GetComponent<Image>()->sprite, next.statusBtn[1]);
+    EXPECT_FLOAT_EQ(prefs.GetFloat("sfx", -1), 0.9f);
+    EXPECT_FLOAT_EQ(prefs.GetFloat("music", -1), 0);
 }
