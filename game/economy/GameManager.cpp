@@ -10,8 +10,8 @@
 #include "engine/input/Input.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Text.h"
-#include "game/economy/CurrencyManager.h"
 #include "game/ads/AdService.h"
+#include "game/economy/CurrencyManager.h"
 #include "game/state/SavedKeys.h"
 #include "game/ui/UIManager.h"
 

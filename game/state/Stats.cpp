@@ -7,6 +7,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Text.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -14,13 +15,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/events/EventDispatcherExtension.h"
-#include "engine/nav/NavMeshAgent.h"
 #include "game/ads/AdService.h"
 #include "game/audio/GlobalAudioPlayer.h"
+#include "game/events/EventDispatcherExtension.h"
 #include "game/player/ControlPlayer.h"
-#include "game/ui/UIManager.h"
 #include "game/state/SavedKeys.h"
+#include "game/ui/UIManager.h"
 
 using Framework::EventDispatcherExtension;
 using Framework::EventID;

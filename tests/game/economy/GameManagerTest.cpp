@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/Text.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Text.h"
 #include "game/ads/AdService.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/state/StateTestWorld.h"

@@ -8,22 +8,22 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/events/EventDispatcher.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Log.h"
-#include "engine/nav/NavMeshAgent.h"
 #include "game/ads/AdService.h"
 #include "game/audio/AudioPlayer.h"
+#include "game/events/EventDispatcher.h"
 #include "game/player/ControlPlayer.h"
-#include "game/ui/UIManager.h"
 #include "game/state/SavedKeys.h"
+#include "game/ui/UIManager.h"
 #include "tests/game/state/StateTestWorld.h"
 
 using Framework::EventDispatcher;
