@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdService.h"
 #include "game/ui/UIManager.h"
@@ -206,6 +207,11 @@ TEST_F(GameManagerTest, ThePlayTimeIsSavedWhenTheWindowClosesAndOnTheWayHome) {
     t.Step(60);
     EXPECT_EQ(gm.gameObject().SendMessage("SavePlayTime"), 1);  // bound to the loser panel's home button
     EXPECT_NEAR(t.prefs().GetFloat("timePlayed", -1), 3.0f + StateTestWorld::kFrame, 1e-3f);
+
+    t.Step(60);
+    UIManager::Of(t.world())->Exit();  // the exit button
+    EXPECT_NEAR(t.prefs().GetFloat("timePlayed", -1), 4.0f + StateTestWorld::kFrame, 1e-3f);
+    EXPECT_TRUE(engine::Application::Of(t.world()).quitRequested());
 }
 
 TEST_F(GameManagerTest, WithoutACoinTemplateTheGainCountsAtOnce) {
