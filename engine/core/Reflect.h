@@ -9,8 +9,8 @@
 //
 // A field's type needs a FieldTraits<T> specialisation (provided here for numbers, bool, strings, enums,
 // math types, LayerMask, Ref<T>, vectors of those; modules add their own, such as asset handles).
-// An operation takes no argument or one bool, int, float, std::string/const std::string& or Object-derived
-// pointer argument; its result, if any, is ignored. Overloaded operations register with
+// An operation takes no argument or one bool, int, long/int64_t, float, double, Vector3,
+// std::string/const std::string& or Object-derived pointer argument; its result, if any, is ignored. Overloaded operations register with
 // FOAM_METHOD_AS(Class, "Name", Signature, &Class::Name).
 #pragma once
 
@@ -251,7 +251,17 @@ struct FieldInfo {
     void (*remap)(void* field, const RemapTable& table) = nullptr;  // nullptr for fields without references
 };
 
-enum class ArgKind : uint8_t { None, Int, Float, String, Object, Bool };
+enum class ArgKind : uint8_t { None, Int, Float, String, Object, Bool, Long, Double, Vector3 };
+
+// "an int", "a double"…, for messages.
+const char* ArgKindName(ArgKind kind);
+// Converts an argument to the kind an operation takes (see Message.h for the rules). Returns false with
+// `problem` filled ("99999999999 is out of range of an int") when it does not fit.
+bool ConvertMessageArg(const MessageArg& arg, ArgKind kind, MessageArg& out, std::string& problem);
+// Reads argument text (a script's or a console's) as the kind an operation takes: "true"/"false",
+// integers, numbers, a vector "x,y,z" (brackets or parentheses allowed), any text for a string.
+// Returns false with `problem` filled when the text is not of that kind or out of its range.
+bool ParseMessageArg(std::string_view text, ArgKind kind, MessageArg& out, std::string& problem);
 
 struct MethodInfo {
     std::string name;
@@ -325,10 +335,15 @@ constexpr ArgKind ArgKindOf() {
     using D = std::remove_cvref_t<A>;
     if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
     else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, long> || std::is_same_v<D, long long>) {
+        static_assert(sizeof(D) == sizeof(int64_t), "long arguments are 64-bit");
+        return ArgKind::Long;
+    } else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, double>) return ArgKind::Double;
+    else if constexpr (std::is_same_v<D, Vector3>) return ArgKind::Vector3;
     else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
     else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_pointer_t<D>>) return ArgKind::Object;
-    else static_assert(sizeof(A) == 0, "named operations take no argument or one bool, int, float, string or object pointer");
+    else static_assert(sizeof(A) == 0, "named operations take no argument or one bool, int, long, float, double, Vector3, string or object pointer");
 }
 
 template <auto Method>
@@ -347,7 +362,11 @@ struct MethodThunk<Method> {
         T* self = static_cast<T*>(c);
         if constexpr (std::is_same_v<D, bool>) (self->*Method)(std::get<bool>(arg.value));
         else if constexpr (std::is_same_v<D, int>) (self->*Method)(std::get<int>(arg.value));
+        else if constexpr (std::is_same_v<D, long> || std::is_same_v<D, long long>)
+            (self->*Method)(static_cast<D>(std::get<int64_t>(arg.value)));
         else if constexpr (std::is_same_v<D, float>) (self->*Method)(std::get<float>(arg.value));
+        else if constexpr (std::is_same_v<D, double>) (self->*Method)(std::get<double>(arg.value));
+        else if constexpr (std::is_same_v<D, Vector3>) (self->*Method)(std::get<Vector3>(arg.value));
         else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
             (self->*Method)(std::get<std::string>(arg.value));
         else (self->*Method)(dynamic_cast<D>(std::get<Object*>(arg.value)));

@@ -104,4 +104,4 @@ void GameManager::ShowMoney(double amount) {
 
 FOAM_REFLECT(GameManager, player, moneyText, moneyTxt, wayOutOfHideNSeek, squidGameManager, timePlayed, timePlayedTxt,
              animCoinTemplate)
-FOAM_METHODS(GameManager, StartGame)
+FOAM_METHODS(GameManager, StartGame, UpdateMoney)
