@@ -121,6 +121,7 @@ std::optional<Json> ScenarioRunner::ReadField(engine::World& world, const std::s
         if (!typeName.empty() && fieldName == "enabled" && c->isBehaviour())
             return Json(static_cast<engine::Behaviour*>(c.get())->enabled());
         if (const engine::FieldInfo* f = info->FindField(fieldName)) return f->write(f->access(c.get()), ctx);
+        if (const engine::PropertyInfo* p = info->FindProperty(fieldName)) return p->get(c.get(), ctx);
     }
     error = path + " has no registered field " + field;
     return std::nullopt;

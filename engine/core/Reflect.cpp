@@ -171,6 +171,18 @@ const FieldInfo* TypeInfo::FindField(std::string_view n) const {
     return nullptr;
 }
 
+const PropertyInfo* TypeInfo::FindProperty(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const auto& p : t->properties)
+            if (p.name == n) return &p;
+    return nullptr;
+}
+
+void TypeInfo::ForEachProperty(const std::function<void(const PropertyInfo&)>& fn) const {
+    if (base) base->ForEachProperty(fn);
+    for (const auto& p : properties) fn(p);
+}
+
 const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const auto& m : t->methods)
@@ -182,6 +194,64 @@ void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& fn) con
     if (base) base->ForEachField(fn);
     for (const auto& f : fields) fn(f);
 }
+
+namespace detail {
+
+namespace {
+std::string PointerSegment(std::string_view key) {
+    std::string out;
+    for (char ch : key) {
+        if (ch == '~') out += "~0";
+        else if (ch == '/') out += "~1";
+        else out += ch;
+    }
+    return out;
+}
+}  // namespace
+
+const TypeInfo* RequireRecordType(std::type_index type, const char* typeName, ReadContext* ctx) {
+    const TypeInfo* info = TypeRegistry::instance().Find(type);
+    if (!info && ctx) ctx->Error(std::string("record type ") + typeName + " is not registered");
+    return info;
+}
+
+bool ReadRecord(const TypeInfo& info, void* record, const Json& j, ReadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.Error("expected a " + info.name + " record {\"<field>\": <value>, ...}");
+        return false;
+    }
+    std::string base = ctx.path;
+    bool ok = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        ctx.path = base + "/" + PointerSegment(it.key());
+        const FieldInfo* f = info.FindField(it.key());
+        if (!f) {
+            std::string fields;
+            info.ForEachField([&](const FieldInfo& fi) { fields += (fields.empty() ? "" : ", ") + fi.name; });
+            ctx.Error("unknown field '" + it.key() + "' of " + info.name +
+                      (fields.empty() ? " (it has no registered fields)" : " (fields: " + fields + ")"));
+            ok = false;
+            continue;
+        }
+        ok = f->read(f->recordAccess(record), *it, ctx) && ok;
+    }
+    ctx.path = base;
+    return ok;
+}
+
+Json WriteRecord(const TypeInfo& info, const void* record, WriteContext& ctx) {
+    Json out = Json::object();
+    info.ForEachField([&](const FieldInfo& f) { out[f.name] = f.write(f.recordAccess(const_cast<void*>(record)), ctx); });
+    return out;
+}
+
+void RemapRecord(const TypeInfo& info, void* record, const RemapTable& table) {
+    info.ForEachField([&](const FieldInfo& f) {
+        if (f.remap) f.remap(f.recordAccess(record), table);
+    });
+}
+
+}  // namespace detail
 
 TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry registry;
