@@ -16,17 +16,6 @@ using Json = nlohmann::json;
 constexpr double kExactTolerance = 1e-4;  // == on numbers: floats read back from 32 bits
 constexpr double kNearTolerance = 0.05;   // ~= on numbers and vectors
 
-engine::MessageArg ParseArg(const std::string& s) {
-    if (s.empty()) return {};
-    if (s == "true" || s == "false") return engine::MessageArg(s == "true");
-    char* end = nullptr;
-    long l = std::strtol(s.c_str(), &end, 10);
-    if (*end == '\0') return engine::MessageArg(static_cast<int>(l));
-    double d = std::strtod(s.c_str(), &end);
-    if (*end == '\0') return engine::MessageArg(d);
-    return engine::MessageArg(s);
-}
-
 bool NumbersMatch(const Json& a, const Json& b, double tol) {
     if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) <= tol;
     if (a.is_array() && b.is_array() && a.size() == b.size()) {
@@ -132,6 +121,7 @@ std::optional<Json> ScenarioRunner::ReadField(engine::World& world, const std::s
         if (!typeName.empty() && fieldName == "enabled" && c->isBehaviour())
             return Json(static_cast<engine::Behaviour*>(c.get())->enabled());
         if (const engine::FieldInfo* f = info->FindField(fieldName)) return f->write(f->access(c.get()), ctx);
+        if (const engine::PropertyInfo* p = info->FindProperty(fieldName)) return p->get(c.get(), ctx);
     }
     error = path + " has no registered field " + field;
     return std::nullopt;
@@ -229,7 +219,19 @@ bool ScenarioRunner::Execute(const ScriptCommand& cmd) {
         case Kind::Call: {
             engine::GameObject* g = ResolvePath(world_, cmd.args[0]);
             if (!g) return Fail(cmd, "call: no active object matches " + cmd.args[0]);
-            engine::MessageArg arg = cmd.args.size() > 2 ? ParseArg(cmd.args[2]) : engine::MessageArg{};
+            // The argument text is read as the type the operation is registered with (the first
+            // component of the object that has it); the other receivers convert from that.
+            const engine::MethodInfo* method = nullptr;
+            for (auto& c : g->components())
+                if (c->typeInfo() && (method = c->typeInfo()->FindMethod(cmd.args[1]))) break;
+            if (!method) return Fail(cmd, "call: no component of " + cmd.args[0] + " has the operation " + cmd.args[1]);
+            engine::MessageArg arg;
+            if (cmd.args.size() > 2) {
+                std::string problem;
+                if (!engine::ParseMessageArg(cmd.args[2], method->arg, arg, problem))
+                    return Fail(cmd, "call: " + cmd.args[1] + " takes " + engine::ArgKindName(method->arg) + ": " +
+                                         problem);
+            }
             if (g->SendMessage(cmd.args[1], arg) == 0)
                 return Fail(cmd, "call: no component of " + cmd.args[0] + " takes " + cmd.args[1] +
                                      (arg.empty() ? "" : " with that argument"));

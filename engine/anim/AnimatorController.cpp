@@ -115,11 +115,15 @@ struct ControllerParser {
                 int args = 0;
                 if (auto a = e.find("float"); a != e.end()) {
                     if (!a->is_number()) return Fail(ep + ".float", "expected a number");
-                    ev.argument = MessageArg(a->get<float>());
+                    // Kept as a double: the operation it reaches decides whether it fits.
+                    ev.argument = MessageArg(a->get<double>());
                     ++args;
                 }
                 if (auto a = e.find("int"); a != e.end()) {
                     if (!a->is_number_integer()) return Fail(ep + ".int", "expected an integer");
+                    if (a->is_number_unsigned() ? a->get<uint64_t>() > INT32_MAX
+                                                : (a->get<int64_t>() < INT32_MIN || a->get<int64_t>() > INT32_MAX))
+                        return Fail(ep + ".int", "out of range of an int");
                     ev.argument = MessageArg(a->get<int>());
                     ++args;
                 }

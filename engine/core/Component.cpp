@@ -38,9 +38,11 @@ void Behaviour::SetEnabled(bool value) {
 CoroutineHandle Behaviour::StartCoroutine(Coroutine routine) { return world().StartCoroutine(*this, std::move(routine)); }
 void Behaviour::StopCoroutine(CoroutineHandle handle) { world().StopCoroutine(handle); }
 void Behaviour::StopAllCoroutines() { world().StopAllCoroutines(*this); }
-void Behaviour::Invoke(std::string_view operation, float delay) { world().Invoke(*this, operation, delay); }
-void Behaviour::InvokeRepeating(std::string_view operation, float firstDelay, float repeatRate) {
-    world().InvokeRepeating(*this, operation, firstDelay, repeatRate);
+bool Behaviour::Invoke(std::string_view operation, float delay, const MessageArg& arg) {
+    return world().Invoke(*this, operation, delay, arg);
+}
+bool Behaviour::InvokeRepeating(std::string_view operation, float firstDelay, float repeatRate, const MessageArg& arg) {
+    return world().InvokeRepeating(*this, operation, firstDelay, repeatRate, arg);
 }
 void Behaviour::CancelInvoke() { world().CancelInvoke(*this); }
 void Behaviour::CancelInvoke(std::string_view operation) { world().CancelInvoke(*this, operation); }

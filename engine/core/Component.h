@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/Message.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -108,8 +109,8 @@ public:
     void StopCoroutine(CoroutineHandle handle);
     void StopAllCoroutines();
     // Scheduled calls of this behaviour's registered operations.
-    void Invoke(std::string_view operation, float delay);
-    void InvokeRepeating(std::string_view operation, float firstDelay, float repeatRate);
+    bool Invoke(std::string_view operation, float delay, const MessageArg& arg = {});
+    bool InvokeRepeating(std::string_view operation, float firstDelay, float repeatRate, const MessageArg& arg = {});
     void CancelInvoke();
     void CancelInvoke(std::string_view operation);
     bool IsInvoking() const;

@@ -6,11 +6,25 @@
 //
 //     FOAM_REFLECT(ControlPlayer, targetSpeed, JumpHeight, GroundLayers, joystick)
 //     FOAM_METHODS(ControlPlayer, Jump, Teleport, ResetCamTargetRotation)
+//     FOAM_PROPERTIES(CharacterMotor, grounded)     // const getters: shown in dumps, never set by files
+//
+// or from inside the class, so the registered state may stay private: declare
+//
+//     static void Bind(engine::TypeBuilder<Mover>& type) {
+//         type.Field<&Mover::speed_>("speed").Property<&Mover::grounded>("grounded").Method<&Mover::Jump>("Jump");
+//     }
+//
+// and put FOAM_BIND(Mover) in the source file. Neither form limits the number of entries.
+//
+// Plain data records (quiz questions, shop entries) register the same way; they are not components,
+// are never created by scene files, and load from data files with engine/io/RecordFile.h. A record
+// with an in-class Bind (or an IsRecord<T> specialisation) can also be a field: it reads as a JSON
+// object of its fields.
 //
 // A field's type needs a FieldTraits<T> specialisation (provided here for numbers, bool, strings, enums,
 // math types, LayerMask, Ref<T>, vectors of those; modules add their own, such as asset handles).
-// An operation takes no argument or one bool, int, float, std::string/const std::string& or Object-derived
-// pointer argument; its result, if any, is ignored. Overloaded operations register with
+// An operation takes no argument or one bool, int, long/int64_t, float, double, Vector3,
+// std::string/const std::string& or Object-derived pointer argument; its result, if any, is ignored. Overloaded operations register with
 // FOAM_METHOD_AS(Class, "Name", Signature, &Class::Name).
 #pragma once
 
@@ -244,14 +258,32 @@ struct FieldTraits<std::vector<T>> {
 
 struct FieldInfo {
     std::string name;
-    void* (*access)(Component*) = nullptr;  // address of the field inside the component
+    void* (*access)(Component*) = nullptr;  // address of the field inside the component (nullptr in records)
+    void* (*recordAccess)(void*) = nullptr;  // address of the field inside a record, given the record
     bool (*read)(void* field, const Json& j, ReadContext& ctx) = nullptr;
     Json (*write)(const void* field, WriteContext& ctx) = nullptr;
     void (*copy)(void* dst, const void* src) = nullptr;
     void (*remap)(void* field, const RemapTable& table) = nullptr;  // nullptr for fields without references
 };
 
-enum class ArgKind : uint8_t { None, Int, Float, String, Object, Bool };
+// A read-only property: a const getter registered by name. Dumps and scripts read it; scene files,
+// copies and overrides never write it.
+struct PropertyInfo {
+    std::string name;
+    Json (*get)(const Component*, WriteContext& ctx) = nullptr;
+};
+
+enum class ArgKind : uint8_t { None, Int, Float, String, Object, Bool, Long, Double, Vector3 };
+
+// "an int", "a double"…, for messages.
+const char* ArgKindName(ArgKind kind);
+// Converts an argument to the kind an operation takes (see Message.h for the rules). Returns false with
+// `problem` filled ("99999999999 is out of range of an int") when it does not fit.
+bool ConvertMessageArg(const MessageArg& arg, ArgKind kind, MessageArg& out, std::string& problem);
+// Reads argument text (a script's or a console's) as the kind an operation takes: "true"/"false",
+// integers, numbers, a vector "x,y,z" (brackets or parentheses allowed), any text for a string.
+// Returns false with `problem` filled when the text is not of that kind or out of its range.
+bool ParseMessageArg(std::string_view text, ArgKind kind, MessageArg& out, std::string& problem);
 
 struct MethodInfo {
     std::string name;
@@ -263,14 +295,18 @@ struct TypeInfo {
     std::string name;                   // as registered, e.g. "ControlPlayer" or "Kelvanor::GameEntry"
     std::type_index type = typeid(void);
     const TypeInfo* base = nullptr;      // registered base class whose fields and operations are inherited
-    Component* (*create)() = nullptr;    // default-constructed instance
+    Component* (*create)() = nullptr;    // default-constructed instance (components only)
+    bool isRecord = false;               // a plain data record, not a component
     std::vector<FieldInfo> fields;
+    std::vector<PropertyInfo> properties;
     std::vector<MethodInfo> methods;
 
     const FieldInfo* FindField(std::string_view name) const;     // own first, then the base's
+    const PropertyInfo* FindProperty(std::string_view name) const;
     const MethodInfo* FindMethod(std::string_view name) const;
-    // Visits own and base fields, base first.
+    // Visits own and base fields (properties), base first.
     void ForEachField(const std::function<void(const FieldInfo&)>& fn) const;
+    void ForEachProperty(const std::function<void(const PropertyInfo&)>& fn) const;
 };
 
 class TypeRegistry {
@@ -285,6 +321,41 @@ public:
 private:
     std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
     std::unordered_map<std::string, TypeInfo*> byName_;
+};
+
+namespace detail {
+// Records as JSON objects of their registered fields. Unknown keys and read-only properties are errors
+// naming the key and what the record has.
+bool ReadRecord(const TypeInfo& info, void* record, const Json& j, ReadContext& ctx);
+Json WriteRecord(const TypeInfo& info, const void* record, WriteContext& ctx);
+void RemapRecord(const TypeInfo& info, void* record, const RemapTable& table);
+const TypeInfo* RequireRecordType(std::type_index type, const char* typeName, ReadContext* ctx);
+}  // namespace detail
+
+// Record types usable as fields: those with an in-class Bind, or specialise IsRecord<T> as true.
+template <typename T>
+class TypeBuilder;
+template <typename T, typename = void>
+struct IsRecord : std::false_type {};
+template <typename T>
+struct IsRecord<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Component, T>,
+                                    std::void_t<decltype(T::Bind(std::declval<TypeBuilder<T>&>()))>>>
+    : std::true_type {};
+
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<IsRecord<T>::value>> {
+    static bool Read(T& v, const Json& j, ReadContext& ctx) {
+        const TypeInfo* info = detail::RequireRecordType(typeid(T), typeid(T).name(), &ctx);
+        return info && detail::ReadRecord(*info, &v, j, ctx);
+    }
+    static Json Write(const T& v, WriteContext& ctx) {
+        const TypeInfo* info = detail::RequireRecordType(typeid(T), typeid(T).name(), nullptr);
+        return info ? detail::WriteRecord(*info, &v, ctx) : Json();
+    }
+    static void Remap(T& v, const RemapTable& table) {
+        if (const TypeInfo* info = detail::RequireRecordType(typeid(T), typeid(T).name(), nullptr))
+            detail::RemapRecord(*info, &v, table);
+    }
 };
 
 // Calls the operation on one component. Returns false when the component has no such operation or the
@@ -307,7 +378,9 @@ FieldInfo MakeField(const char* name) {
     using F = typename MemberPointer<decltype(Member)>::Field;
     FieldInfo f;
     f.name = name;
-    f.access = [](Component* c) -> void* { return &(static_cast<T*>(c)->*Member); };
+    if constexpr (std::is_base_of_v<Component, T>)
+        f.access = [](Component* c) -> void* { return &(static_cast<T*>(c)->*Member); };
+    f.recordAccess = [](void* r) -> void* { return &(static_cast<T*>(r)->*Member); };
     f.read = [](void* field, const Json& j, ReadContext& ctx) {
         return FieldTraits<F>::Read(*static_cast<F*>(field), j, ctx);
     };
@@ -325,10 +398,15 @@ constexpr ArgKind ArgKindOf() {
     using D = std::remove_cvref_t<A>;
     if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
     else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, long> || std::is_same_v<D, long long>) {
+        static_assert(sizeof(D) == sizeof(int64_t), "long arguments are 64-bit");
+        return ArgKind::Long;
+    } else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, double>) return ArgKind::Double;
+    else if constexpr (std::is_same_v<D, Vector3>) return ArgKind::Vector3;
     else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
     else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_pointer_t<D>>) return ArgKind::Object;
-    else static_assert(sizeof(A) == 0, "named operations take no argument or one bool, int, float, string or object pointer");
+    else static_assert(sizeof(A) == 0, "named operations take no argument or one bool, int, long, float, double, Vector3, string or object pointer");
 }
 
 template <auto Method>
@@ -347,7 +425,11 @@ struct MethodThunk<Method> {
         T* self = static_cast<T*>(c);
         if constexpr (std::is_same_v<D, bool>) (self->*Method)(std::get<bool>(arg.value));
         else if constexpr (std::is_same_v<D, int>) (self->*Method)(std::get<int>(arg.value));
+        else if constexpr (std::is_same_v<D, long> || std::is_same_v<D, long long>)
+            (self->*Method)(static_cast<D>(std::get<int64_t>(arg.value)));
         else if constexpr (std::is_same_v<D, float>) (self->*Method)(std::get<float>(arg.value));
+        else if constexpr (std::is_same_v<D, double>) (self->*Method)(std::get<double>(arg.value));
+        else if constexpr (std::is_same_v<D, Vector3>) (self->*Method)(std::get<Vector3>(arg.value));
         else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
             (self->*Method)(std::get<std::string>(arg.value));
         else (self->*Method)(dynamic_cast<D>(std::get<Object*>(arg.value)));
@@ -363,103 +445,108 @@ MethodInfo MakeMethod(const char* name) {
     return m;
 }
 
+template <auto Getter>
+struct GetterTraits;
+template <typename T, typename R, R (T::*Getter)() const>
+struct GetterTraits<Getter> {
+    using Class = T;
+    using Value = std::remove_cvref_t<R>;
+};
+template <typename T, typename R, R (T::*Getter)() const noexcept>
+struct GetterTraits<Getter> {
+    using Class = T;
+    using Value = std::remove_cvref_t<R>;
+};
+
+template <auto Getter>
+PropertyInfo MakeProperty(const char* name) {
+    using T = typename GetterTraits<Getter>::Class;
+    using V = typename GetterTraits<Getter>::Value;
+    static_assert(std::is_base_of_v<Component, T>, "properties belong to components");
+    PropertyInfo p;
+    p.name = name;
+    p.get = [](const Component* c, WriteContext& ctx) {
+        const V& value = (static_cast<const T*>(c)->*Getter)();
+        return FieldTraits<V>::Write(value, ctx);
+    };
+    return p;
+}
+
 template <typename T>
 TypeInfo& RegisterType(const char* name) {
-    static_assert(std::is_base_of_v<Component, T>, "only components are registered");
     TypeInfo& info = TypeRegistry::instance().GetOrAdd(typeid(T), name);
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-        info.create = []() -> Component* { return new T(); };
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info.create = []() -> Component* { return new T(); };
+    } else {
+        static_assert(std::is_default_constructible_v<T> && std::is_copy_assignable_v<T>,
+                      "a data record is default-constructible and copyable");
+        info.isRecord = true;
+    }
     return info;
 }
 
 }  // namespace detail
+
+// Registration from inside a class (see the file comment): Bind(TypeBuilder<T>&) adds entries one by one.
+template <typename T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <auto Member>
+    TypeBuilder& Field(const char* name) {
+        info_.fields.push_back(detail::MakeField<Member>(name));
+        return *this;
+    }
+    template <auto Getter>
+    TypeBuilder& Property(const char* name) {
+        info_.properties.push_back(detail::MakeProperty<Getter>(name));
+        return *this;
+    }
+    template <auto M>
+    TypeBuilder& Method(const char* name) {
+        info_.methods.push_back(detail::MakeMethod<T, M>(name));
+        return *this;
+    }
+    // Inherits the registered entries of a registered base component.
+    template <typename B>
+    TypeBuilder& Base(const char* baseName) {
+        static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<B, T>, "bases are for components");
+        info_.base = &detail::RegisterType<B>(baseName);
+        return *this;
+    }
+    TypeInfo& info() { return info_; }
+
+private:
+    TypeInfo& info_;
+};
+
 }  // namespace engine
 
 // ---- registration macros ---------------------------------------------------------------------------
 
 #define FOAM_PP_CAT_(a, b) a##b
 #define FOAM_PP_CAT(a, b) FOAM_PP_CAT_(a, b)
-#define FOAM_PP_NARGS_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20,  \
-                       _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38,    \
-                       _39, _40, _41, _42, _43, _44, _45, _46, _47, _48, _49, _50, _51, _52, _53, _54, _55, _56,    \
-                       _57, _58, _59, _60, _61, _62, _63, _64, N, ...)                                              \
-    N
-#define FOAM_PP_NARGS(...)                                                                                         \
-    FOAM_PP_NARGS_(__VA_ARGS__, 64, 63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, \
-                   43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20,   \
-                   19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1)
-
-#define FOAM_PP_FE_1(m, c, x) m(c, x)
-#define FOAM_PP_FE_2(m, c, x, ...) m(c, x) FOAM_PP_FE_1(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_3(m, c, x, ...) m(c, x) FOAM_PP_FE_2(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_4(m, c, x, ...) m(c, x) FOAM_PP_FE_3(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_5(m, c, x, ...) m(c, x) FOAM_PP_FE_4(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_6(m, c, x, ...) m(c, x) FOAM_PP_FE_5(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_7(m, c, x, ...) m(c, x) FOAM_PP_FE_6(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_8(m, c, x, ...) m(c, x) FOAM_PP_FE_7(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_9(m, c, x, ...) m(c, x) FOAM_PP_FE_8(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_10(m, c, x, ...) m(c, x) FOAM_PP_FE_9(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_11(m, c, x, ...) m(c, x) FOAM_PP_FE_10(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_12(m, c, x, ...) m(c, x) FOAM_PP_FE_11(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_13(m, c, x, ...) m(c, x) FOAM_PP_FE_12(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_14(m, c, x, ...) m(c, x) FOAM_PP_FE_13(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_15(m, c, x, ...) m(c, x) FOAM_PP_FE_14(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_16(m, c, x, ...) m(c, x) FOAM_PP_FE_15(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_17(m, c, x, ...) m(c, x) FOAM_PP_FE_16(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_18(m, c, x, ...) m(c, x) FOAM_PP_FE_17(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_19(m, c, x, ...) m(c, x) FOAM_PP_FE_18(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_20(m, c, x, ...) m(c, x) FOAM_PP_FE_19(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_21(m, c, x, ...) m(c, x) FOAM_PP_FE_20(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_22(m, c, x, ...) m(c, x) FOAM_PP_FE_21(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_23(m, c, x, ...) m(c, x) FOAM_PP_FE_22(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_24(m, c, x, ...) m(c, x) FOAM_PP_FE_23(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_25(m, c, x, ...) m(c, x) FOAM_PP_FE_24(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_26(m, c, x, ...) m(c, x) FOAM_PP_FE_25(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_27(m, c, x, ...) m(c, x) FOAM_PP_FE_26(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_28(m, c, x, ...) m(c, x) FOAM_PP_FE_27(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_29(m, c, x, ...) m(c, x) FOAM_PP_FE_28(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_30(m, c, x, ...) m(c, x) FOAM_PP_FE_29(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_31(m, c, x, ...) m(c, x) FOAM_PP_FE_30(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_32(m, c, x, ...) m(c, x) FOAM_PP_FE_31(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_33(m, c, x, ...) m(c, x) FOAM_PP_FE_32(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_34(m, c, x, ...) m(c, x) FOAM_PP_FE_33(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_35(m, c, x, ...) m(c, x) FOAM_PP_FE_34(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_36(m, c, x, ...) m(c, x) FOAM_PP_FE_35(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_37(m, c, x, ...) m(c, x) FOAM_PP_FE_36(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_38(m, c, x, ...) m(c, x) FOAM_PP_FE_37(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_39(m, c, x, ...) m(c, x) FOAM_PP_FE_38(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_40(m, c, x, ...) m(c, x) FOAM_PP_FE_39(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_41(m, c, x, ...) m(c, x) FOAM_PP_FE_40(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_42(m, c, x, ...) m(c, x) FOAM_PP_FE_41(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_43(m, c, x, ...) m(c, x) FOAM_PP_FE_42(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_44(m, c, x, ...) m(c, x) FOAM_PP_FE_43(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_45(m, c, x, ...) m(c, x) FOAM_PP_FE_44(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_46(m, c, x, ...) m(c, x) FOAM_PP_FE_45(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_47(m, c, x, ...) m(c, x) FOAM_PP_FE_46(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_48(m, c, x, ...) m(c, x) FOAM_PP_FE_47(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_49(m, c, x, ...) m(c, x) FOAM_PP_FE_48(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_50(m, c, x, ...) m(c, x) FOAM_PP_FE_49(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_51(m, c, x, ...) m(c, x) FOAM_PP_FE_50(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_52(m, c, x, ...) m(c, x) FOAM_PP_FE_51(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_53(m, c, x, ...) m(c, x) FOAM_PP_FE_52(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_54(m, c, x, ...) m(c, x) FOAM_PP_FE_53(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_55(m, c, x, ...) m(c, x) FOAM_PP_FE_54(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_56(m, c, x, ...) m(c, x) FOAM_PP_FE_55(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_57(m, c, x, ...) m(c, x) FOAM_PP_FE_56(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_58(m, c, x, ...) m(c, x) FOAM_PP_FE_57(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_59(m, c, x, ...) m(c, x) FOAM_PP_FE_58(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_60(m, c, x, ...) m(c, x) FOAM_PP_FE_59(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_61(m, c, x, ...) m(c, x) FOAM_PP_FE_60(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_62(m, c, x, ...) m(c, x) FOAM_PP_FE_61(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_63(m, c, x, ...) m(c, x) FOAM_PP_FE_62(m, c, __VA_ARGS__)
-#define FOAM_PP_FE_64(m, c, x, ...) m(c, x) FOAM_PP_FE_63(m, c, __VA_ARGS__)
-#define FOAM_PP_FOR_EACH(m, c, ...) FOAM_PP_CAT(FOAM_PP_FE_, FOAM_PP_NARGS(__VA_ARGS__))(m, c, __VA_ARGS__)
+// FOAM_PP_FOR_EACH(m, c, a, b, ...) → m(c, a) m(c, b) ...; rescanned enough for 1,024 entries.
+#define FOAM_PP_PARENS ()
+#define FOAM_PP_EXPAND(...) FOAM_PP_EXPAND5(FOAM_PP_EXPAND5(FOAM_PP_EXPAND5(FOAM_PP_EXPAND5(__VA_ARGS__))))
+#define FOAM_PP_EXPAND5(...) FOAM_PP_EXPAND4(FOAM_PP_EXPAND4(FOAM_PP_EXPAND4(FOAM_PP_EXPAND4(__VA_ARGS__))))
+#define FOAM_PP_EXPAND4(...) FOAM_PP_EXPAND3(FOAM_PP_EXPAND3(FOAM_PP_EXPAND3(FOAM_PP_EXPAND3(__VA_ARGS__))))
+#define FOAM_PP_EXPAND3(...) FOAM_PP_EXPAND2(FOAM_PP_EXPAND2(FOAM_PP_EXPAND2(FOAM_PP_EXPAND2(__VA_ARGS__))))
+#define FOAM_PP_EXPAND2(...) FOAM_PP_EXPAND1(FOAM_PP_EXPAND1(FOAM_PP_EXPAND1(FOAM_PP_EXPAND1(__VA_ARGS__))))
+#define FOAM_PP_EXPAND1(...) __VA_ARGS__
+#define FOAM_PP_FOR_EACH(m, c, ...) __VA_OPT__(FOAM_PP_EXPAND(FOAM_PP_FOR_EACH_STEP(m, c, __VA_ARGS__)))
+#define FOAM_PP_FOR_EACH_STEP(m, c, x, ...) m(c, x) __VA_OPT__(FOAM_PP_FOR_EACH_AGAIN FOAM_PP_PARENS(m, c, __VA_ARGS__))
+#define FOAM_PP_FOR_EACH_AGAIN() FOAM_PP_FOR_EACH_STEP
 
 #define FOAM_REFLECT_FIELD_(Class, field) info.fields.push_back(::engine::detail::MakeField<&Class::field>(#field));
+#define FOAM_REFLECT_PROPERTY_(Class, getter) \
+    info.properties.push_back(::engine::detail::MakeProperty<&Class::getter>(#getter));
 #define FOAM_REFLECT_METHOD_(Class, method) \
     info.methods.push_back(::engine::detail::MakeMethod<Class, &Class::method>(#method));
 
-// Registers a component type and its serialisable fields (none is fine: FOAM_REFLECT(Class)).
+// Registers a component or record type and its serialisable fields (none is fine: FOAM_REFLECT(Class)).
 #define FOAM_REFLECT(Class, ...)                                                      \
     namespace {                                                                       \
     [[maybe_unused]] const bool FOAM_PP_CAT(foam_reflect_, __LINE__) = [] {           \
@@ -497,4 +584,24 @@ TypeInfo& RegisterType(const char* name) {
         info.base = &::engine::detail::RegisterType<Base>(#Base);                     \
         return true;                                                                  \
     }();                                                                              \
+    }
+
+// Registers read-only properties of a component type: const getters, named as the getter.
+#define FOAM_PROPERTIES(Class, ...)                                                   \
+    namespace {                                                                       \
+    [[maybe_unused]] const bool FOAM_PP_CAT(foam_properties_, __LINE__) = [] {        \
+        [[maybe_unused]] auto& info = ::engine::detail::RegisterType<Class>(#Class); \
+        FOAM_PP_FOR_EACH(FOAM_REFLECT_PROPERTY_, Class, __VA_ARGS__)                  \
+        return true;                                                                  \
+    }();                                                                              \
+    }
+
+// Registers a class through its static Bind(engine::TypeBuilder<Class>&), which may name private members.
+#define FOAM_BIND(Class)                                                                                 \
+    namespace {                                                                                          \
+    [[maybe_unused]] const bool FOAM_PP_CAT(foam_bind_, __LINE__) = [] {                                 \
+        ::engine::TypeBuilder<Class> foam_builder(::engine::detail::RegisterType<Class>(#Class));        \
+        Class::Bind(foam_builder);                                                                       \
+        return true;                                                                                     \
+    }();                                                                                                 \
     }

@@ -19,6 +19,7 @@ struct World::Invocation {
     bool repeating = false;
     bool cancelled = false;
     uint64_t seq = 0;
+    MessageArg arg;  // already converted to what the operation takes
 };
 
 struct World::DelayedDestroy {
@@ -867,22 +868,35 @@ Scene* World::LoadSceneFileNow(const std::string& path, std::string name, int bu
 // ---------------------------------------------------------------------------------------------------
 // scheduled calls
 
-void World::Invoke(Component& target, std::string_view operation, float delay) {
-    if (!target.typeInfo() || !target.typeInfo()->FindMethod(operation))
-        LogWarning("Invoke: '{}' has no operation {} on '{}'", target.typeName(), operation, target.name());
-    invocations_.push_back({Ref<Component>(&target), &target, std::string(operation),
-                            time_.time + static_cast<double>(std::max(0.0f, delay)), 0, false, false,
-                            ++nextInvocationSeq_});
+bool World::Schedule(Component& target, std::string_view operation, double due, float repeat, const MessageArg& arg,
+                     const char* what) {
+    const MethodInfo* m = target.typeInfo() ? target.typeInfo()->FindMethod(operation) : nullptr;
+    MessageArg converted;
+    if (!m) {
+        LogWarning("{}: '{}' has no operation {} on '{}'", what, target.typeName(), operation, target.name());
+        converted = arg;
+    } else {
+        std::string problem;
+        if (!ConvertMessageArg(arg, m->arg, converted, problem)) {
+            LogWarning("{}: {}.{} on '{}' takes {}: {}; the call was not scheduled", what, target.typeName(),
+                       operation, target.name(), ArgKindName(m->arg), problem);
+            return false;
+        }
+    }
+    invocations_.push_back({Ref<Component>(&target), &target, std::string(operation), due, repeat, repeat > 0, false,
+                            ++nextInvocationSeq_, std::move(converted)});
+    return true;
 }
 
-void World::InvokeRepeating(Component& target, std::string_view operation, float firstDelay, float repeatRate) {
-    if (!target.typeInfo() || !target.typeInfo()->FindMethod(operation))
-        LogWarning("InvokeRepeating: '{}' has no operation {} on '{}'", target.typeName(), operation, target.name());
-    bool repeating = repeatRate > 0;
-    if (!repeating) LogWarning("InvokeRepeating {}: a repeat rate of {} runs it once", operation, repeatRate);
-    invocations_.push_back({Ref<Component>(&target), &target, std::string(operation),
-                            time_.time + static_cast<double>(std::max(0.0f, firstDelay)), repeatRate, repeating, false,
-                            ++nextInvocationSeq_});
+bool World::Invoke(Component& target, std::string_view operation, float delay, const MessageArg& arg) {
+    return Schedule(target, operation, time_.time + static_cast<double>(std::max(0.0f, delay)), 0, arg, "Invoke");
+}
+
+bool World::InvokeRepeating(Component& target, std::string_view operation, float firstDelay, float repeatRate,
+                            const MessageArg& arg) {
+    if (!(repeatRate > 0)) LogWarning("InvokeRepeating {}: a repeat rate of {} runs it once", operation, repeatRate);
+    return Schedule(target, operation, time_.time + static_cast<double>(std::max(0.0f, firstDelay)),
+                    repeatRate > 0 ? repeatRate : 0, arg, "InvokeRepeating");
 }
 
 void World::CancelInvoke(Component& target) {
@@ -924,9 +938,10 @@ void World::RunInvocations() {
         if (it == invocations_.end() || it->cancelled || !it->target) continue;
         Component* target = it->target.get();
         std::string op = it->operation;
+        MessageArg arg = it->arg;
         if (it->repeating) it->due += it->repeat;
         else it->cancelled = true;
-        InvokeMethod(*target, op);
+        InvokeMethod(*target, op, arg);
     }
     invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(),
                                       [](const Invocation& v) { return v.cancelled || !v.target; }),

@@ -156,8 +156,12 @@ public:
     Event<Scene&> sceneUnloaded;
 
     // ---- scheduled calls by name (resolved through the method registry) ----
-    void Invoke(Component& target, std::string_view operation, float delay);
-    void InvokeRepeating(Component& target, std::string_view operation, float firstDelay, float repeatRate);
+    // The argument is converted once, when scheduled, to what the operation takes; a mismatch is refused
+    // with a warning and nothing is scheduled (false). An unknown operation is scheduled with a warning
+    // (it may be registered by then) and skipped when due.
+    bool Invoke(Component& target, std::string_view operation, float delay, const MessageArg& arg = {});
+    bool InvokeRepeating(Component& target, std::string_view operation, float firstDelay, float repeatRate,
+                         const MessageArg& arg = {});
     void CancelInvoke(Component& target);
     void CancelInvoke(Component& target, std::string_view operation);
     bool IsInvoking(const Component& target) const;
@@ -229,6 +233,8 @@ private:
     void DoLoadScene(int buildIndex, LoadSceneMode mode, std::shared_ptr<AsyncOperation> op);
     void UnloadAllScenes();
     void RunInvocations();
+    bool Schedule(Component& target, std::string_view operation, double due, float repeat, const MessageArg& arg,
+                  const char* what);
 
     Time time_;
     Random random_;

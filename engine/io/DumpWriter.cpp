@@ -34,8 +34,10 @@ Json DumpComponents(const GameObject& object, WriteContext& context) {
         Json entry = Json::object();
         entry["type"] = std::string(c->typeName());
         if (c->isBehaviour()) entry["enabled"] = static_cast<const Behaviour*>(c)->enabled();
-        if (const TypeInfo* info = c->typeInfo())
+        if (const TypeInfo* info = c->typeInfo()) {
             info->ForEachField([&](const FieldInfo& f) { entry[f.name] = f.write(f.access(c), context); });
+            info->ForEachProperty([&](const PropertyInfo& p) { entry[p.name] = p.get(c, context); });
+        }
         list.push_back(std::move(entry));
     }
     return list;

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Prefab.h"
 #include "engine/io/PrefabLibrary.h"
+#include "engine/io/RecordFile.h"
 #include "engine/io/SceneReader.h"
 
 namespace engine::io {
@@ -90,10 +91,9 @@ std::shared_ptr<void> LoadPrefabAsset(World& world, const std::string& fullPath,
 }
 
 // The path as given, with ".json" added, then the same under the asset root.
-std::string FindSceneFile(World& world, const std::string& path) {
+std::string FindJsonFile(const std::string& root, const std::string& path) {
     std::vector<std::string> candidates{path};
     if (!EndsWith(path, ".json")) candidates.push_back(path + ".json");
-    const std::string& root = world.resources().root();
     if (!root.empty() && !path.empty() && path.front() != '/') {
         size_t n = candidates.size();
         for (size_t i = 0; i < n; ++i) candidates.push_back(root + "/" + candidates[i]);
@@ -102,6 +102,8 @@ std::string FindSceneFile(World& world, const std::string& path) {
         if (IsFile(c)) return c;
     return {};
 }
+
+std::string FindSceneFile(World& world, const std::string& path) { return FindJsonFile(world.resources().root(), path); }
 
 }  // namespace
 
@@ -117,6 +119,16 @@ void InstallSceneLoader(World& world) {
     RegisterPrefabLoader();
     PrefabLibrary::Of(world);
     world.SetSceneLoader(&LoadSceneFile);
+}
+
+bool ReadDataFile(const std::string& path, World* world, std::string& file, Json& document, std::string& error) {
+    file = FindJsonFile(world ? world->resources().root() : std::string(), path);
+    if (file.empty()) {
+        error = path + ": no such data file";
+        return false;
+    }
+    std::string text;
+    return ReadText(file, text, error) && Parse(file, text, document, error);
 }
 
 bool LoadSceneFile(World& world, Scene& /*scene*/, const std::string& path, std::string& error) {

@@ -46,6 +46,10 @@ std::string FieldList(const TypeInfo& info) {
     return out.empty() ? "it has no registered fields" : "fields: " + out;
 }
 
+std::string ReadOnlyMessage(const TypeInfo& info, std::string_view key) {
+    return "'" + std::string(key) + "' of " + info.name + " is a read-only property; files cannot set it";
+}
+
 std::string KeyList(std::initializer_list<const char*> keys) {
     std::string out;
     for (const char* k : keys) {
@@ -517,6 +521,10 @@ void SceneReader::ReadComponent(const Json& j, const std::string& at, GameObject
         Fail(Join(at, "type"), "every object has its Transform; set it with the object's \"transform\" key");
         return;
     }
+    if (info->isRecord) {
+        Fail(Join(at, "type"), "'" + typeName + "' is a data record, not a component");
+        return;
+    }
     if (!info->create) {
         Fail(Join(at, "type"), "component type '" + typeName + "' cannot be created (it is abstract)");
         return;
@@ -527,6 +535,10 @@ void SceneReader::ReadComponent(const Json& j, const std::string& at, GameObject
         const FieldInfo* f = info->FindField(key);
         if (!f && key == "enabled") {
             ReadEnabled(c, value, Join(at, key));
+            continue;
+        }
+        if (!f && info->FindProperty(key)) {
+            Fail(Join(at, key), ReadOnlyMessage(*info, key));
             continue;
         }
         if (!f) {
@@ -624,6 +636,10 @@ void SceneReader::ApplyOverride(const std::string& key, const Json& value, const
     const FieldInfo* f = c->typeInfo()->FindField(member);
     if (!f && member == "enabled") {
         ReadEnabled(*c, value, at);
+        return;
+    }
+    if (!f && c->typeInfo()->FindProperty(member)) {
+        Fail(at, ReadOnlyMessage(*c->typeInfo(), member));
         return;
     }
     if (!f) {

@@ -82,22 +82,26 @@ bool FieldTraits<UiCall>::Read(UiCall& v, const Json& j, ReadContext& ctx) {
         }
     } else if (arg != j.end()) {
         ctx.path = base + ".arg";
-        if (arg->is_number_integer()) {
+        if (arg->is_number_unsigned() && arg->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) {
+            ctx.Error("integer argument out of range");
+            ok = false;
+        } else if (arg->is_number_integer()) {
+            // Integers that fit an int stay ints (so they still reach int, float and bool operations).
             auto n = arg->get<int64_t>();
-            if (n < INT32_MIN || n > INT32_MAX) {
-                ctx.Error("integer argument out of range");
-                ok = false;
-            } else {
-                v.arg = MessageArg(static_cast<int>(n));
-            }
+            if (n >= INT32_MIN && n <= INT32_MAX) v.arg = MessageArg(static_cast<int>(n));
+            else v.arg = MessageArg(n);
         } else if (arg->is_number()) {
             v.arg = MessageArg(arg->get<double>());
+        } else if (arg->is_array() && arg->size() == 3) {
+            Vector3 p;
+            if (FieldTraits<Vector3>::Read(p, *arg, ctx)) v.arg = MessageArg(p);
+            else ok = false;
         } else if (arg->is_string()) {
             v.arg = MessageArg(arg->get<std::string>());
         } else if (arg->is_boolean()) {
             v.arg = MessageArg(arg->get<bool>() ? 1 : 0);
         } else {
-            ctx.Error("expected a number or a string");
+            ctx.Error("expected a number or a string (or [x, y, z], true, false)");
             ok = false;
         }
     }
@@ -114,7 +118,10 @@ Json FieldTraits<UiCall>::Write(const UiCall& v, WriteContext& ctx) {
         case UiCall::Pass::Sender: j["pass"] = "sender"; break;
         case UiCall::Pass::Static:
             if (auto* i = std::get_if<int>(&v.arg.value)) j["arg"] = *i;
+            else if (auto* l = std::get_if<int64_t>(&v.arg.value)) j["arg"] = *l;
             else if (auto* f = std::get_if<float>(&v.arg.value)) j["arg"] = *f;
+            else if (auto* d = std::get_if<double>(&v.arg.value)) j["arg"] = *d;
+            else if (auto* p = std::get_if<Vector3>(&v.arg.value)) j["arg"] = Json::array({p->x, p->y, p->z});
             else if (auto* s = std::get_if<std::string>(&v.arg.value)) j["arg"] = *s;
             break;
     }

@@ -9,7 +9,8 @@
 //                          "pass": "sender"} ]
 //
 // "target" is an object (every component that has the operation receives it, as SendMessage) or
-// one component ("#Type"). The argument is either "arg" (a number, integers as int, or a string) or
+// one component ("#Type"). The argument is either "arg" (a number: integers as int, or long beyond an
+// int's range, others as double; [x, y, z] as a Vector3; a string) or
 // "pass": "value" (the event's value: a slider's float, a toggle's 0/1) or "sender" (the UI component
 // raising the event, as an object argument); neither means no argument.
 //

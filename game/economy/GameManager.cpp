@@ -120,4 +120,4 @@ void GameManager::ShowMoney(double amount) {
 
 FOAM_REFLECT(GameManager, player, moneyText, moneyTxt, wayOutOfHideNSeek, squidGameManager, timePlayed, timePlayedTxt,
              animCoinTemplate)
-FOAM_METHODS(GameManager, StartGame, SavePlayTime)
+FOAM_METHODS(GameManager, StartGame, UpdateMoney, SavePlayTime)
