@@ -280,8 +280,9 @@ void World::Deactivate(GameObject& object) {
     if (!object.activeInHierarchy_) return;
     object.activeInHierarchy_ = false;
     for (size_t i = 0; i < object.components_.size(); ++i) {
-        DisableComponent(*object.components_[i]);
+        // Routines first: OnDisable may remove components, and the object can start no new ones now.
         StopRoutines(*object.components_[i]);
+        DisableComponent(*object.components_[i]);
     }
     auto& children = object.transform().children_;
     for (size_t i = 0; i < children.size(); ++i) Deactivate(children[i]->gameObject());
