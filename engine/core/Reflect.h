@@ -43,6 +43,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 #include "engine/core/Message.h"
 #include "engine/core/Object.h"
@@ -133,17 +134,25 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
 };
 template <typename T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static_assert(kHasEnumValues<T>, "declare the enum's allowed values with FOAM_ENUM_VALUES next to it");
+    // A number or an enumerator's name; anything else is an error listing the allowed values.
     static bool Read(T& v, const Json& j, ReadContext& ctx) {
-        double d;
-        if (!detail::ReadNumber(j, ctx, d, "an enum number")) return false;
         using U = std::underlying_type_t<T>;
-        if (d != std::floor(d) || d < static_cast<double>(std::numeric_limits<U>::lowest()) ||
-            d > static_cast<double>(std::numeric_limits<U>::max())) {
-            ctx.Error("expected an enum number in range");
-            return false;
+        const auto& values = EnumTraits<T>::values;
+        std::string allowed;
+        for (size_t i = 0; i < std::size(values); ++i) {
+            std::string_view name = EnumNameAt(EnumTraits<T>::names, i);
+            bool match = j.is_string() ? j.get<std::string>() == name
+                                       : j.is_number() && j.get<double>() == static_cast<double>(static_cast<U>(values[i]));
+            if (match) {
+                v = values[i];
+                return true;
+            }
+            if (i > 0) allowed += ", ";
+            allowed += std::to_string(static_cast<int64_t>(values[i])) + " (" + std::string(name) + ")";
         }
-        v = static_cast<T>(static_cast<U>(d));
-        return true;
+        ctx.Error("expected one of " + allowed + ", got " + j.dump());
+        return false;
     }
     static Json Write(const T& v, WriteContext&) { return static_cast<int64_t>(v); }
 };

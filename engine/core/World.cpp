@@ -232,10 +232,15 @@ void World::EnableComponent(Component& c) {
 
 void World::DisableComponent(Component& c) {
     RemoveFromLists(c);
-    if (c.isBehaviour()) coroutines_->StopAll(static_cast<Behaviour&>(c));
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
     c.OnDisable();
+}
+
+// Disabling a behaviour leaves its routines running; only deactivating its object or destroying it
+// stops them.
+void World::StopRoutines(Component& c) {
+    if (c.isBehaviour()) coroutines_->StopAll(static_cast<Behaviour&>(c));
 }
 
 void World::RefreshActiveInHierarchy(GameObject& object, bool wakeNew) {
@@ -275,7 +280,11 @@ void World::Activate(GameObject& object) {
 void World::Deactivate(GameObject& object) {
     if (!object.activeInHierarchy_) return;
     object.activeInHierarchy_ = false;
-    for (size_t i = 0; i < object.components_.size(); ++i) DisableComponent(*object.components_[i]);
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        // Routines first: OnDisable may remove components, and the object can start no new ones now.
+        StopRoutines(*object.components_[i]);
+        DisableComponent(*object.components_[i]);
+    }
     auto& children = object.transform().children_;
     for (size_t i = 0; i < children.size(); ++i) Deactivate(children[i]->gameObject());
 }
@@ -520,6 +529,7 @@ void World::DestroyComponentNow(Component& c) {
     if (!c.alive()) return;
     GameObject& g = c.gameObject();
     DisableComponent(c);
+    StopRoutines(c);
     CancelInvoke(c);
     if (c.awoken_) c.OnDestroy();
     auto& comps = g.components_;
@@ -542,6 +552,7 @@ void World::DestroyNow(GameObject& object) {
         for (size_t i = 0; i < g->components_.size(); ++i) {
             Component& c = *g->components_[i];
             DisableComponent(c);
+            StopRoutines(c);
             CancelInvoke(c);
         }
     }

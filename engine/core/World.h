@@ -218,6 +218,7 @@ private:
     void Deactivate(GameObject& object);       // object just stopped being active in hierarchy
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
+    void StopRoutines(Component& c);
     void WakeComponent(Component& c);
     void AwakeObjectTree(GameObject& root);    // after a load or instantiate
     void RunPendingStarts();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 #include "engine/nav/NavMeshPath.h"
 
@@ -17,6 +18,7 @@ enum class ObstacleAvoidanceType : int32_t {
     GoodQualityObstacleAvoidance = 3,
     HighQualityObstacleAvoidance = 4,
 };
+FOAM_ENUM_VALUES(ObstacleAvoidanceType, NoObstacleAvoidance, LowQualityObstacleAvoidance, MedQualityObstacleAvoidance, GoodQualityObstacleAvoidance, HighQualityObstacleAvoidance)
 
 // While enabled and placed on the navmesh, the agent moves along its path after the frame's Updates and
 // sets its transform to the agent's position raised by baseOffset (and turns it towards its motion).

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -36,5 +37,6 @@ private:
     uint32_t lastChangeCount_ = 0;
     Vector3 carvedAt_;
 };
+FOAM_ENUM_VALUES(NavMeshObstacle::Shape, Capsule, Box)
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -32,5 +33,6 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
 };
+FOAM_ENUM_VALUES(NavMeshSource::Shape, Box, Mesh)
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ enum class QueryTriggerInteraction : int32_t {
     Ignore = 1,
     Collide = 2,
 };
+FOAM_ENUM_VALUES(QueryTriggerInteraction, UseGlobal, Ignore, Collide)
 
 // How Rigidbody::AddForce applies its vector.
 enum class ForceMode : int32_t {

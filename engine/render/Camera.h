@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ namespace engine {
 class World;
 
 enum class CameraClearFlags : uint8_t { Skybox, SolidColor, DepthOnly };
+FOAM_ENUM_VALUES(CameraClearFlags, Skybox, SolidColor, DepthOnly)
 
 class Camera final : public Behaviour {
 public:

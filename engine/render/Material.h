@@ -9,12 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
 enum class RenderMode : uint8_t { Opaque, Transparent };
+FOAM_ENUM_VALUES(RenderMode, Opaque, Transparent)
 
 class Material final {
 public:

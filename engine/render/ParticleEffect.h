@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
 
@@ -19,6 +20,7 @@ namespace engine {
 
 // What happens to the effect's object once it has stopped and its last particle is gone.
 enum class ParticleStopAction : uint8_t { None, Disable, Destroy };
+FOAM_ENUM_VALUES(ParticleStopAction, None, Disable, Destroy)
 
 class ParticleEffect final : public Behaviour {
 public:

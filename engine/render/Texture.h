@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 
 namespace engine {
 
 enum class TextureFilter : uint8_t { Point, Bilinear };
+FOAM_ENUM_VALUES(TextureFilter, Point, Bilinear)
 enum class TextureWrap : uint8_t { Repeat, Clamp };
+FOAM_ENUM_VALUES(TextureWrap, Repeat, Clamp)
 
 class Texture final {
 public:

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -45,5 +46,6 @@ protected:
 private:
     float scaleInUse_ = 1;
 };
+FOAM_ENUM_VALUES(Canvas::ScaleMode, ConstantPixelSize, ScaleWithScreenSize)
 
 }  // namespace engine

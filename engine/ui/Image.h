@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/EnumValues.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -32,5 +33,7 @@ public:
 private:
     std::string loadedPath_;          // spritePath the sprite was last resolved for
 };
+FOAM_ENUM_VALUES(Image::FillMethod, Horizontal, Vertical, Radial360)
+FOAM_ENUM_VALUES(Image::Type, Simple, Sliced, Tiled, Filled)
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Object.h"
 #include "engine/ui/PointerHandlers.h"
 
@@ -55,5 +56,6 @@ private:
     int pointerId_ = 0;
     bool pointerDown_ = false;
 };
+FOAM_ENUM_VALUES(Joystick::AxisOptions, Both, Horizontal, Vertical)
 
 }  // namespace engine

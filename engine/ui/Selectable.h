@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Object.h"
 #include "engine/ui/PointerHandlers.h"
 
@@ -42,5 +43,6 @@ private:
     int pressPointer_ = 0;    // the pointer holding it down
     bool hadTint_ = false;
 };
+FOAM_ENUM_VALUES(Selectable::Transition, None, ColorTint)
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // anchors (or its Filled image's fillAmount) and the handle's anchors follow the value every frame.
 #pragma once
 
+#include "engine/core/EnumValues.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
@@ -46,5 +47,6 @@ private:
     bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
     Vector2 grabOffset_;
 };
+FOAM_ENUM_VALUES(Slider::Direction, LeftToRight, RightToLeft, BottomToTop, TopToBottom)
 
 }  // namespace engine

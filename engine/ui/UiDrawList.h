@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ enum class TextAnchor : uint8_t {
     MiddleLeft, MiddleCenter, MiddleRight,
     LowerLeft, LowerCenter, LowerRight
 };
+FOAM_ENUM_VALUES(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight)
 
 struct UiQuad {
     Rect rect;                       // pixels, axis-aligned before rotation

@@ -8,16 +8,38 @@ using namespace foam;
 TEST(CommandLine, ParsesEveryFlag) {
     std::string error;
     auto o = ParseCommandLine({"--headless", "--frames", "300", "--dt", "0.02", "--seed", "7", "--save-dir", "d",
-                               "--scene", "Game", "--dump", "x.json", "--width", "720", "--height", "1280"},
+                               "--scene", "Game", "--dump", "x.json", "--width", "720", "--height", "1280",
+                               "--screenshot", "shot.png", "--script", "s.txt", "--assets", "art", "--portrait"},
                               error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
+    EXPECT_FALSE(o->help);
     EXPECT_EQ(o->frames, 300);
     EXPECT_FLOAT_EQ(o->dt, 0.02f);
     EXPECT_EQ(o->seed, 7u);
     EXPECT_EQ(o->saveDir, "d");
     EXPECT_EQ(o->scene, "Game");
+    EXPECT_EQ(o->dumpFile, "x.json");
     EXPECT_EQ(o->width, 720);
+    EXPECT_EQ(o->height, 1280);
+    EXPECT_EQ(o->screenshotFile, "shot.png");
+    EXPECT_EQ(o->scriptFile, "s.txt");
+    EXPECT_EQ(o->assetsDir, "art");
+    EXPECT_TRUE(o->assetsGiven);
+    EXPECT_TRUE(o->portrait);
+
+    auto defaults = ParseCommandLine({}, error);
+    ASSERT_TRUE(defaults) << error;
+    EXPECT_FALSE(defaults->headless);
+    EXPECT_EQ(defaults->frames, -1);
+    EXPECT_FLOAT_EQ(defaults->dt, 1.0f / 60.0f);
+    EXPECT_EQ(defaults->seed, 1u);
+    EXPECT_EQ(defaults->assetsDir, "assets");
+    EXPECT_FALSE(defaults->assetsGiven);
+    EXPECT_FALSE(defaults->portrait);
+    auto help = ParseCommandLine({"--help"}, error);
+    ASSERT_TRUE(help) << error;
+    EXPECT_TRUE(help->help);
 }
 
 TEST(CommandLine, RejectsBadFlagsWithAReason) {

@@ -38,9 +38,15 @@ const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& 
 
 }  // namespace
 
-TEST(HeadlessRun, BadFlagsExitWithStatusTwo) {
-    EXPECT_EQ(RunFoamrun({"--bogus"}), 2);
-    EXPECT_EQ(RunFoamrun({"--frames", "x"}), 2);
+TEST(HeadlessRun, BadFlagsExitWithStatusTwoAndTheUsageLine) {
+    for (auto args : {std::vector<std::string>{"--bogus"}, std::vector<std::string>{"--frames", "x"}}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunFoamrun(args), 2) << args[0];
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("foamrun: ", 0), 0u) << err;
+        EXPECT_NE(err.find(args[0]), std::string::npos) << "the reason names the flag: " << err;
+        EXPECT_NE(err.find("\nusage: foamrun [--headless]"), std::string::npos) << err;
+    }
 }
 
 TEST(HeadlessRun, RunsFramesAndLeavesTheStoreInTheSaveFolder) {
@@ -79,4 +85,33 @@ TEST(HeadlessRun, TheWalkSceneEndsOnTheLowerBoxGrounded) {
     for (const auto& c : (*player)["components"])
         if (c["type"] == "CharacterController") grounded = c["grounded"].get<bool>();
     EXPECT_TRUE(grounded);
+}
+
+TEST(HeadlessRun, AScriptStopsAtAFalseExpectationAndABadLineStopsBeforeRunning) {
+    TempDir dir;
+    std::string scene = "assets/scenes/test_physics_walk.json";
+    struct Case {
+        const char* script;
+        int status;
+        const char* message;  // on stderr or in the log
+    };
+    const Case cases[] = {
+        {"frames 2\nexpect /Player.activeSelf == true\n", 0, ""},
+        {"frames 2\nexpect /Player.activeSelf == false\n", 1, "s.txt:2: expect /Player.activeSelf == false failed: it is true"},
+        {"frames 2\nexpect /Player.position.y > 100\nframes 1\n", 1, "s.txt:2: expect /Player.position.y > 100 failed"},
+        {"frames 2\n# fine so far\nfly 3\n", 2, "s.txt:3: unknown command 'fly'"},
+    };
+    for (const Case& c : cases) {
+        std::string script = dir.path + "/s.txt";
+        std::ofstream(script) << c.script;
+        engine::CaptureLogSink log;
+        engine::ScopedLogSink scoped(log);
+        testing::internal::CaptureStderr();
+        int status = RunFoamrun({"--headless", "--scene", scene, "--script", script, "--save-dir", dir.path + "/save"});
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status) << c.script;
+        std::string message = std::string(c.message);
+        bool found = err.find(message) != std::string::npos || log.Contains(message);
+        EXPECT_TRUE(found) << "missing: " << message << "\nstderr: " << err;
+    }
 }

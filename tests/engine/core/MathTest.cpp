@@ -83,17 +83,19 @@ TEST(Math, BoundsClosestPointAndEncapsulate) {
 
 TEST(Random, RangesFollowTheGameRules) {
     Random r(42);
-    bool sawLow = false;
+    bool sawLow = false, sawHigh = false;
     for (int i = 0; i < 2000; ++i) {
         int v = r.Range(3, 6);
         ASSERT_GE(v, 3);
         ASSERT_LT(v, 6);
         sawLow |= v == 3;
+        sawHigh |= v == 5;
         float f = r.Range(1.0f, 2.0f);
         ASSERT_GE(f, 1.0f);
         ASSERT_LE(f, 2.0f);
     }
     EXPECT_TRUE(sawLow);
+    EXPECT_TRUE(sawHigh) << "the highest value below the exclusive bound is drawn too";
     EXPECT_EQ(r.Range(5, 5), 5);
     EXPECT_EQ(r.Range(7, 2), 7);
     Random a(9), b(9);

@@ -29,6 +29,9 @@ struct FieldTraits<std::shared_ptr<IoClip>> {
 }  // namespace engine
 
 enum class IoMode : int32_t { A = 0, B = 1, C = 2 };
+namespace engine {
+FOAM_ENUM_VALUES(IoMode, A, B, C)
+}  // namespace engine
 
 class IoCollider final : public engine::Component {
 public:

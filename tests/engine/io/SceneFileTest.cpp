@@ -346,6 +346,16 @@ const BadFile kBadFiles[] = {
      R"({"objects": [{"components": [{"type": "IoCollider", "enabled": false}]}]})",
      {": /objects/0/components/0/enabled: IoCollider is not a behaviour"}},
     {"bad layer", R"({"objects": [{"layer": 40}]})", {": /objects/0/layer: expected a layer number 0..31"}},
+    {"layer one past the last", R"({"objects": [{"layer": 32}]})", {": /objects/0/layer: expected a layer number 0..31"}},
+    {"enum number out of range",
+     R"({"objects": [{"components": [{"type": "IoStats", "mode": 99}]}]})",
+     {": /objects/0/components/0/mode: expected one of 0 (A), 1 (B), 2 (C), got 99"}},
+    {"enum name unknown",
+     R"({"objects": [{"components": [{"type": "IoStats", "mode": "D"}]}]})",
+     {": /objects/0/components/0/mode: expected one of 0 (A), 1 (B), 2 (C), got \"D\""}},
+    {"enum fraction",
+     R"({"objects": [{"components": [{"type": "IoStats", "mode": 1.5}]}]})",
+     {": /objects/0/components/0/mode: expected one of"}},
     {"slash in name", R"({"objects": [{"name": "a/b"}]})", {": /objects/0/name: object names cannot contain '/'"}},
     {"bad transform",
      R"({"objects": [{"transform": {"position": [0, 0, 0], "scal": 2}}]})",
@@ -460,6 +470,17 @@ TEST_F(SceneFileTest, BadFilesNameTheFileThePathAndTheProblemAndKeepNothing) {
         EXPECT_EQ(world_.objectCount(), objectsBefore) << error;
         EXPECT_TRUE(world_.loadedScenes().empty());
         EXPECT_EQ(IoStats::awakes, 0);
+    }
+}
+
+TEST_F(SceneFileTest, EnumFieldsTakeAnAllowedNumberOrTheEnumeratorName) {
+    for (const char* value : {"1", "\"B\""}) {
+        std::string file = Write("scenes/enum.json", std::string(R"({"objects": [{"name": "E", "components": [{"type": "IoStats", "mode": )") +
+                                                         value + "}]}]}");
+        std::string error;
+        ASSERT_NE(Load(file, &error), nullptr) << error;
+        EXPECT_EQ(Get("/E").GetComponent<IoStats>()->mode, IoMode::B) << value;
+        world_.DestroyImmediate(&Get("/E"));
     }
 }
 

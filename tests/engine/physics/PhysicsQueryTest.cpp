@@ -76,6 +76,12 @@ TEST_F(PhysicsTest, QueriesFollowTheTriggerRuleAndLayerMask) {
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
     EXPECT_FALSE(Physics::Raycast(world, {0, 0, 0}, Vector3::forward(), 10, ~(1 << 3), QueryTriggerInteraction::Ignore));
     EXPECT_FALSE(Physics::Raycast(world, {0, 0, 0}, Vector3::forward(), 4.4f, 1 << 3));
+    // The sphere cast obeys the mask the same way: the trigger in front is on another layer.
+    ASSERT_TRUE(Physics::SphereCast(world, {0, 0, 0}, 0.3f, Vector3::forward(), hit, 10, 1 << 3));
+    EXPECT_EQ(hit.collider->name(), "Solid");
+    EXPECT_NEAR(hit.distance, 4.2f, 1e-2f);
+    EXPECT_FALSE(Physics::SphereCast(world, {0, 0, 0}, 0.3f, Vector3::forward(), hit, 10, ~(1 << 3),
+                                     QueryTriggerInteraction::Ignore));
 
     std::vector<Collider*> found;
     EXPECT_EQ(Physics::OverlapSphere(world, {0, 0, 4}, 1.2f, found), 2);

@@ -57,13 +57,13 @@ TEST(ParticleEffect, OneShotEndsAndPlayOnAwakeStartsOnActivation) {
     auto& fx = go.AddComponent<ParticleEffect>();
     fx.loop = false;
     fx.duration = 0.2f;
-    fx.emissionRate = 50;
+    fx.emissionRate = 200;
     fx.startLifetime = 0.3f;
     fx.maxParticles = 5;
     go.SetActive(true);
     EXPECT_TRUE(fx.isPlaying());
     world.Step(0.1f);
-    EXPECT_LE(fx.particleCount(), 5);  // capped
+    EXPECT_EQ(fx.particleCount(), 5);  // 20 due in 0.1 s, all alive: the cap holds it at 5
     for (int i = 0; i < 10; ++i) world.Step(0.1f);
     EXPECT_FALSE(fx.isPlaying());
     EXPECT_EQ(fx.particleCount(), 0);

@@ -211,21 +211,28 @@ TEST_F(RenderTest, RenderersSharingMeshAndMaterialAreInstanced) {
     RenderStats stats = service->lastFrameStats();
     EXPECT_EQ(stats.batches, 1);
     EXPECT_GT(stats.instances, 200);  // most are in view; the rest are culled
-    EXPECT_LE(stats.drawCalls, 3);    // shadow pass, main pass, sky
+    EXPECT_EQ(stats.drawCalls, 3);    // shadow pass, main pass, sky
 
     // One bubble with its own material instance gets a batch of its own.
     auto* r = world.FindObjectsOfType<MeshRenderer>().front();
     r->material()->color = Color::red();
     world.Step(1.0f / 30.0f);
-    EXPECT_LE(service->lastFrameStats().batches, 2);
+    EXPECT_EQ(service->lastFrameStats().batches, 2);
 }
 
 TEST(RenderServiceHeadless, WithoutADeviceNothingIsDrawnAndScreenshotsFailCleanly) {
     World world;
     RenderService& service = RenderService::Of(world);
     service.SetDevice(CreateNullRenderDevice(640, 360));
+    // A camera looking at a box: with a real device this is a frame of draws, with the null one none.
+    GameObject& cam = world.CreateGameObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<Camera>();
+    cam.transform().SetPosition({0, 0, -5});
+    AddMesh(world, "Box", MeshBuilder::Box({1, 1, 1}), std::make_shared<Material>(Color::red()), Vector3::zero());
     world.Step(1.0f / 60.0f);
     EXPECT_EQ(service.lastDrawCalls(), 0);
+    EXPECT_EQ(service.lastFrameStats().instances, 0);
     EXPECT_TRUE(service.screenSize() == Vector2(640, 360));
     std::string error;
     EXPECT_FALSE(service.SaveScreenshot("unused.png", error));

@@ -118,8 +118,9 @@ TEST_F(KeyValueStoreTest, EnumeratesEveryKeyWithItsType) {
 
 // A child process writes and dies without closing the store; the next open must see its writes.
 TEST_F(KeyValueStoreTest, NextRunSeesEveryWriteOfAKilledWriter) {
-    enum class Death { ExitBeforeAnyCommit, KilledAfterCommitAndMoreWrites, KilledWhileWriting };
-    for (Death death : {Death::ExitBeforeAnyCommit, Death::KilledAfterCommitAndMoreWrites, Death::KilledWhileWriting}) {
+    enum class Death { ExitBeforeAnyCommit, KilledAfterCommitAndMoreWrites, KilledAfterDeleteAll, KilledWhileWriting };
+    for (Death death : {Death::ExitBeforeAnyCommit, Death::KilledAfterCommitAndMoreWrites, Death::KilledAfterDeleteAll,
+                        Death::KilledWhileWriting}) {
         SCOPED_TRACE(static_cast<int>(death));
         fs::remove_all(dir_);
         int progress[2];
@@ -140,6 +141,12 @@ TEST_F(KeyValueStoreTest, NextRunSeesEveryWriteOfAKilledWriter) {
                 store->SetInt("hp", 2);
                 store->DeleteKey("s");
                 store->SetFloat("money", 13.5f);
+                raise(SIGKILL);
+            }
+            if (death == Death::KilledAfterDeleteAll) {
+                store->Commit();
+                store->DeleteAll();
+                store->SetInt("fresh", 3);
                 raise(SIGKILL);
             }
             // Reports each write as done; the parent kills it at some point mid-stream.
@@ -174,6 +181,11 @@ TEST_F(KeyValueStoreTest, NextRunSeesEveryWriteOfAKilledWriter) {
                 EXPECT_EQ(store.GetInt("hp"), 2);
                 EXPECT_FALSE(store.HasKey("s"));
                 EXPECT_EQ(store.GetFloat("money"), 13.5f);
+                break;
+            case Death::KilledAfterDeleteAll:
+                EXPECT_FALSE(store.HasKey("hp")) << "a wiped key does not come back after a kill";
+                EXPECT_FALSE(store.HasKey("s"));
+                EXPECT_EQ(store.GetInt("fresh"), 3);
                 break;
             case Death::KilledWhileWriting:
                 ASSERT_GE(last, 500);

@@ -26,6 +26,27 @@ TEST(Ease, ValuesAtKnownPoints) {
         EXPECT_NEAR(EvaluateEase(c.ease, c.t), c.expected, 1e-5f) << EaseName(c.ease) << " at " << c.t;
 }
 
+TEST(Ease, InOutCurvesAtTheQuarterPoints) {
+    // Any curve symmetric about the middle passes at 0, 0.5 and 1; the quarter points tell the curves apart.
+    // Each value is the in-curve at 0.5 halved (and mirrored for 0.75).
+    struct Case {
+        Ease ease;
+        float atQuarter;
+    };
+    const Case cases[] = {
+        {Ease::InOutSine, 0.14644661f},  // (1 - cos 45°) / 2
+        {Ease::InOutCubic, 0.0625f},     {Ease::InOutQuart, 0.03125f},   {Ease::InOutQuint, 0.015625f},
+        {Ease::InOutExpo, 0.015625f},    // 2^-5 / 2
+        {Ease::InOutCirc, 0.0669873f},   // (1 - sqrt(0.75)) / 2
+        {Ease::InOutBounce, 0.1171875f}, // (1 - OutBounce(0.5)) / 2
+        {Ease::InOutBack, -0.0996818f},  // overshoot 1.70158 × 1.525 = 2.5949095: dips about 10 % below
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(EvaluateEase(c.ease, 0.25f), c.atQuarter, 1e-5f) << EaseName(c.ease);
+        EXPECT_NEAR(EvaluateEase(c.ease, 0.75f), 1 - c.atQuarter, 1e-5f) << EaseName(c.ease);
+    }
+}
+
 TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
     for (int i = 0; i < kEaseCount; ++i) {
         auto e = static_cast<Ease>(i);

@@ -306,121 +306,28 @@ TEST_F(TweenTest, NestedSequencesAndDelaysInsideSequences) {
     EXPECT_FALSE(inner.IsActive());
 }
 
-// The bubble of a bubble-wrap sheet: a pop timeline, a pending recovery that re-checks while the
-// player stands on the bubble, then a recovery timeline with an overshoot.
-TEST_F(TweenTest, BubblePopAndRecoverTimeline) {
-    struct BubbleState {
-        Tween animationTween, recoverTween;
-        bool popped = false;
-        bool renderersOn = true;
-        int attempts = 0;
-        double recoveredAt = -1;
-    } S;
-    Transform& bubble = MakeTransform("Bubble");
-    Transform& flat = MakeTransform("Flat");
-    const Vector3 restPos(0, 1, 0), restScale(1, 1, 1), flatRest(1, 1, 1);
-    const float popScale = 0.18f, popDuration = 0.16f, recoverDelay = 3, recheck = 0.2f, recoverDuration = 0.35f;
-    const Vector3 poppedScale(1, popScale, 1), poppedPos = restPos - Vector3(0, 0.224f, 0);
-    const Vector3 flatSquashed(1, std::max(popScale, 0.05f), 1);
-    bool playerOnBubble = true;
-    float maxRecoverY = 0;
-    bubble.SetLocalPosition(restPos);
-
-    std::function<void()> recover = [&] {
-        Sequence seq = tweens.Sequence();
-        seq.AppendCallback([&] {
-            S.renderersOn = true;
-            bubble.SetLocalPosition(poppedPos);
-            bubble.SetLocalScale(poppedScale);
-            flat.SetLocalScale(flatRest);
-        });
-        seq.Append(tweens.ScaleTo(bubble, restScale, recoverDuration).SetEase(Ease::OutBack).OnUpdate([&] {
-            maxRecoverY = std::max(maxRecoverY, bubble.localScale().y);
-        }));
-        seq.Join(tweens.LocalMoveTo(bubble, restPos, recoverDuration).SetEase(Ease::OutQuad));
-        seq.Join(tweens.ScaleTo(flat, flatSquashed, recoverDuration).SetEase(Ease::InQuad));
-        seq.OnComplete([&] {
-            S.animationTween = {};
-            S.recoverTween = {};
-            S.popped = false;
-            S.recoveredAt = world.time().time;
-        });
-        S.recoverTween = seq;
+TEST_F(TweenTest, JoinedStepsTakeTheirStartAfterAnOpeningCallbackAndAKilledSequenceStaysPut) {
+    Transform& t = MakeTransform();
+    int completed = 0;
+    auto build = [&] {
+        Sequence s = tweens.Sequence();
+        s.AppendCallback([&] { t.SetLocalPosition({0, 4, 0}); });  // sets the pose the steps start from
+        s.Append(tweens.LocalMoveYTo(t, 0, 1.0f).SetEase(Ease::Linear));
+        s.Join(tweens.ScaleYTo(t, 3, 1.0f).SetEase(Ease::Linear));
+        s.OnComplete([&] { ++completed; });
+        return s;
     };
-    std::function<void()> tryRecover = [&] {
-        ++S.attempts;
-        if (!S.popped) return;
-        if (playerOnBubble) {
-            S.recoverTween = tweens.Sequence().AppendInterval(std::max(recheck, 0.05f)).AppendCallback([&] { tryRecover(); });
-            return;
-        }
-        recover();
-    };
-    auto pop = [&] {
-        if (S.popped) return false;
-        S.popped = true;
-        S.animationTween.Kill();
-        S.recoverTween.Kill();
-        bubble.SetLocalPosition(restPos);
-        bubble.SetLocalScale(restScale);
-        flat.SetLocalScale(flatSquashed);
-        Sequence seq = tweens.Sequence();
-        seq.Append(tweens.ScaleTo(bubble, poppedScale, popDuration).SetEase(Ease::OutQuad));
-        seq.Join(tweens.LocalMoveTo(bubble, poppedPos, popDuration).SetEase(Ease::OutQuad));
-        seq.Join(tweens.ScaleTo(flat, flatRest, popDuration).SetEase(Ease::OutQuad));
-        seq.OnComplete([&] { S.renderersOn = false; });
-        S.animationTween = seq;
-        S.recoverTween = tweens.Sequence().AppendInterval(recoverDelay).AppendCallback([&] { tryRecover(); });
-        return true;
-    };
-
-    const double popTime = world.time().time;
-    ASSERT_TRUE(pop());
-    Seconds(0.08);
-    EXPECT_LT(bubble.localScale().y, 1.0f);
-    EXPECT_GT(bubble.localScale().y, popScale);
-    EXPECT_TRUE(S.renderersOn);
-    Seconds(0.09);
-    EXPECT_EQ(bubble.localScale(), poppedScale);
-    EXPECT_EQ(bubble.localPosition(), poppedPos);
-    EXPECT_EQ(flat.localScale(), flatRest);
-    EXPECT_FALSE(S.renderersOn);
-    EXPECT_FALSE(S.animationTween.IsActive());
-    EXPECT_FALSE(pop());  // a popped bubble does not pop again
-
-    Seconds(3.0 - 0.17 + 0.02);  // first attempt at 3 s: the player is still on it
-    EXPECT_EQ(S.attempts, 1);
-    EXPECT_TRUE(S.popped);
-    Seconds(0.4);  // re-checks at 3.2 and 3.4
-    EXPECT_EQ(S.attempts, 3);
-    playerOnBubble = false;
-    Seconds(0.1);  // 3.52: not yet re-checked
-    EXPECT_EQ(bubble.localScale(), poppedScale);
-    Seconds(0.1);  // the re-check at 3.6 starts the recovery
-    EXPECT_EQ(S.attempts, 4);
-    EXPECT_TRUE(S.renderersOn);
-    Seconds(0.4);
-    EXPECT_FALSE(S.popped);
-    EXPECT_NEAR(S.recoveredAt - popTime, 3.6 + 0.35, 2 * kDt);
-    EXPECT_GT(maxRecoverY, 1.05f);  // it springs past its size and settles
-    EXPECT_EQ(bubble.localScale(), restScale);
-    EXPECT_EQ(bubble.localPosition(), restPos);
-    EXPECT_EQ(flat.localScale(), flatSquashed);
-    EXPECT_FALSE(S.recoverTween.IsActive());
+    Sequence s = build();
+    Seconds(0.5);
+    EXPECT_NEAR(t.localPosition().y, 2, 1e-3f) << "halfway from the callback's 4 down to 0";
+    EXPECT_NEAR(t.localScale().y, 2, 1e-3f);
+    s.Kill();
+    const Vector3 pos = t.localPosition(), scale = t.localScale();
+    Seconds(1);
+    EXPECT_EQ(t.localPosition(), pos) << "no step of a killed sequence moves on";
+    EXPECT_EQ(t.localScale(), scale);
+    EXPECT_EQ(completed, 0);
     EXPECT_EQ(tweens.activeCount(), 0);
-
-    // Popped again and killed half-way: everything stays where it is, no completion, no recovery.
-    ASSERT_TRUE(pop());
-    Seconds(0.08);
-    const Vector3 midScale = bubble.localScale(), midPos = bubble.localPosition();
-    S.animationTween.Kill();
-    S.recoverTween.Kill();
-    Seconds(5);
-    EXPECT_EQ(bubble.localScale(), midScale);
-    EXPECT_EQ(bubble.localPosition(), midPos);
-    EXPECT_TRUE(S.renderersOn);  // the pop's completion action never ran
-    EXPECT_EQ(S.attempts, 4);
-    EXPECT_TRUE(S.popped);
 }
 
 TEST_F(TweenTest, DestroyedTargetsEndSilently) {

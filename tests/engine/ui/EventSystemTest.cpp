@@ -117,13 +117,23 @@ TEST_F(EventSystemTest, CanvasGroupsAndInactiveObjectsStopTargets) {
 
 TEST_F(EventSystemTest, HandlerDestroyingItsObjectMidPress) {
     GameObject& a = Rectangle("A", {200, 200}, {100, 100});
-    a.AddComponent<PointerRecorder>();
+    auto& aRec = a.AddComponent<PointerRecorder>();
+    auto& bRec = Rectangle("B", {600, 200}, {100, 100}).AddComponent<PointerRecorder>();
     input.TouchDown(0, {200, 200});
     Frame();
+    EXPECT_EQ(aRec.log, (Log{"down 0"}));
+    EXPECT_TRUE(EventSystem::Of(world).IsPointerOverGameObject(0));
     world.DestroyImmediate(&a);
     input.TouchUp(0, {200, 200});
     Frame();  // the pressed object is gone: nothing to deliver, no crash
     EXPECT_FALSE(EventSystem::Of(world).IsPointerOverGameObject(0));
+    EXPECT_TRUE(bRec.log.empty());
+
+    // Later presses are routed as before; where A was, nothing is hit.
+    Tap(0, {600, 200});
+    EXPECT_EQ(bRec.log, (Log{"down 0", "up 0", "click 0"}));
+    Tap(1, {200, 200});
+    EXPECT_EQ(bRec.log.size(), 3u);
 }
 
 }  // namespace
