@@ -6,9 +6,13 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "game/foam/FoamSurfaceObject.h"
 #include "game/player/ControlPlayer.h"
@@ -20,7 +24,7 @@ int32_t ControlPlayer::s_foamSurfaceCacheSceneHandle = 0;
 uint64_t ControlPlayer::s_foamSurfaceCacheWorldId = 0;
 std::vector<FoamSurfaceEntry> ControlPlayer::s_foamSurfaceEntries;
 std::vector<FoamSurfaceEntry> ControlPlayer::s_flatBubbleSurfaceEntries;
-std::unordered_map<FoamSurfaceCell, std::vector<FoamSurfaceEntry>, FoamSurfaceCellHash> ControlPlayer::s_foamSurfaceCells;
+std::unordered_map<FoamSurfaceCell, std::vector<uint32_t>, FoamSurfaceCellHash> ControlPlayer::s_foamSurfaceCells;
 std::unordered_map<const Transform*, ControlPlayer::FoamSurfaceStatePtr> ControlPlayer::s_foamSurfaceStates;
 
 namespace {
@@ -41,6 +45,10 @@ uint64_t FoamSurfaceWorldId(World& world) {
     if (!token) token = &world.AddService(std::make_unique<FoamSurfaceIndexToken>());
     return token->id;
 }
+
+// The cell list the last entry went to (lists of an unordered_map stay put until it is cleared).
+FoamSurfaceCell g_lastCell;
+std::vector<uint32_t>* g_lastCellList = nullptr;
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -93,22 +101,53 @@ bool ControlPlayer::EndsWithIgnoreCase(std::string_view text, std::string_view v
     return text.size() >= value.size() && EqualIgnoreCase(text.substr(text.size() - value.size()), value);
 }
 
+namespace {
+
+enum NameClass : uint8_t { kKeyboardName = 1, kBubbleName = 2, kFlatName = 4 };
+
 // "jianpan" and "paomo…" are the romanised words the level artists name their objects with: keyboard,
-// foam; "xiao/zhong/da" are small, medium and large, "bian" flattened.
+// foam; "xiao/zhong/da" are small, medium and large, "bian" flattened. The Latin words match in any
+// letter case, the Chinese ones as they are. One pass over a lower-cased copy answers all three tests,
+// so building the index classifies every object of a big scene cheaply.
+uint8_t ClassifyName(std::string_view name) {
+    char buffer[128];
+    std::string lowered;
+    std::string_view low;
+    if (name.size() <= sizeof buffer) {
+        for (size_t i = 0; i < name.size(); ++i) buffer[i] = LowerAscii(name[i]);
+        low = {buffer, name.size()};
+    } else {
+        lowered.resize(name.size());
+        for (size_t i = 0; i < name.size(); ++i) lowered[i] = LowerAscii(name[i]);
+        low = lowered;
+    }
+    auto has = [low](std::string_view v) { return low.find(v) != std::string_view::npos; };
+    // Every Latin bubble word holds "paomo"; the Chinese words need bytes beyond ASCII.
+    bool paomo = has("paomo");
+    bool wide = std::any_of(low.begin(), low.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+    uint8_t c = 0;
+    if (has("jianpan") || has("keyboard") || (wide && (has("按键") || has("键盘")))) c |= kKeyboardName;
+    if (paomo && has("paomobian")) {
+        c |= kFlatName;
+    } else if ((paomo && (has("xiaopaomo") || has("zhongpaomo") || has("dapaomo") || low.starts_with("paomo"))) ||
+               (wide && (has("泡泡") || has("泡沫")))) {
+        c |= kBubbleName;
+    }
+    return c;
+}
+
+}  // namespace
+
 bool ControlPlayer::IsKeyboardSurfaceName(std::string_view objectName) {
-    return ContainsIgnoreCase(objectName, "jianpan") || ContainsIgnoreCase(objectName, "keyboard") ||
-           objectName.find("按键") != std::string_view::npos || objectName.find("键盘") != std::string_view::npos;
+    return objectName.data() && (ClassifyName(objectName) & kKeyboardName);
 }
 
 bool ControlPlayer::IsFlattenedBubbleSurfaceName(std::string_view objectName) {
-    return ContainsIgnoreCase(objectName, "paomobian");
+    return objectName.data() && (ClassifyName(objectName) & kFlatName);
 }
 
 bool ControlPlayer::IsBubbleWrapSurfaceName(std::string_view objectName) {
-    if (IsFlattenedBubbleSurfaceName(objectName)) return false;
-    return ContainsIgnoreCase(objectName, "xiaopaomo") || ContainsIgnoreCase(objectName, "zhongpaomo") ||
-           ContainsIgnoreCase(objectName, "dapaomo") || StartsWithIgnoreCase(objectName, "paomo") ||
-           objectName.find("泡泡") != std::string_view::npos || objectName.find("泡沫") != std::string_view::npos;
+    return objectName.data() && (ClassifyName(objectName) & kBubbleName);
 }
 
 std::string ControlPlayer::GetBubbleVariantName(const Transform* surfaceTransform) {
@@ -158,13 +197,77 @@ FoamSurfaceCell ControlPlayer::GetFoamSurfaceCell(Vector3 position) {
     return {static_cast<int32_t>(std::floor(position.x * inv)), static_cast<int32_t>(std::floor(position.z * inv))};
 }
 
-void ControlPlayer::AddFoamSurfaceEntry(const FoamSurfaceEntry& entry, const Bounds& bounds) {
-    s_foamSurfaceEntries.push_back(entry);
+void ControlPlayer::AddFoamSurfaceEntry(FoamSurfaceEntry entry, const Bounds& bounds) {
+    auto index = static_cast<uint32_t>(s_foamSurfaceEntries.size());
+    s_foamSurfaceEntries.push_back(std::move(entry));
     FoamSurfaceCell lo = GetFoamSurfaceCell(bounds.min());
     FoamSurfaceCell hi = GetFoamSurfaceCell(bounds.max());
+    if (lo == hi) {
+        // Most surfaces lie in one cell, often the cell of the surface indexed before them.
+        if (!g_lastCellList || !(g_lastCell == lo)) {
+            g_lastCell = lo;
+            g_lastCellList = &s_foamSurfaceCells[lo];
+        }
+        g_lastCellList->push_back(index);
+        return;
+    }
     for (int32_t x = lo.x; x <= hi.x; ++x)
-        for (int32_t y = lo.y; y <= hi.y; ++y) s_foamSurfaceCells[{x, y}].push_back(entry);
+        for (int32_t y = lo.y; y <= hi.y; ++y) s_foamSurfaceCells[{x, y}].push_back(index);
 }
+
+namespace {
+
+// What an object inherits from itself and its ancestors for the index: the nearest flattened model,
+// the nearest object named as a surface, and whether a FoamSurfaceObject marks it.
+struct IndexContext {
+    Transform* flat = nullptr;
+    Transform* matched = nullptr;
+    FoamSurfaceKind kind = FoamSurfaceKind::None;
+    bool marked = false;
+};
+
+struct IndexScan {
+    std::vector<FoamSurfaceEntry>& flats;
+    std::vector<FoamSurfaceObject*>& surfaces;
+    std::vector<std::pair<Renderer*, IndexContext>>& named;
+    std::vector<Renderer*>& renderers;  // the renderers of one object
+
+    // Parents before children and components in order, as the engine lists objects; every object is
+    // classified once instead of once per renderer below it.
+    void Visit(GameObject& g, IndexContext ctx) {
+        uint8_t names = ClassifyName(g.name());
+        Transform* t = &g.transform();
+        if (names & kFlatName) ctx.flat = t;
+        if (names & kKeyboardName) {
+            ctx.matched = t;
+            ctx.kind = FoamSurfaceKind::Keyboard;
+        } else if (names & kBubbleName) {
+            ctx.matched = t;
+            ctx.kind = FoamSurfaceKind::BubbleWrap;
+        }
+        renderers.clear();
+        for (const auto& c : g.components()) {
+            // Most components of a sheet are transforms and mesh filters: skip them without a cast.
+            const std::type_info& type = typeid(*c);
+            if (type == typeid(Transform) || type == typeid(MeshFilter)) continue;
+            if (type == typeid(MeshRenderer)) {
+                renderers.push_back(static_cast<MeshRenderer*>(c.get()));
+            } else if (auto* r = dynamic_cast<Renderer*>(c.get())) {
+                renderers.push_back(r);
+            } else if (auto* so = dynamic_cast<FoamSurfaceObject*>(c.get())) {
+                surfaces.push_back(so);
+                ctx.marked = true;
+            }
+        }
+        for (Renderer* r : renderers) {
+            if (ctx.flat) flats.push_back({ctx.flat, r, nullptr, FoamSurfaceKind::BubbleWrap});
+            else if (ctx.matched && !ctx.marked && g.activeInHierarchy()) named.emplace_back(r, ctx);
+        }
+        for (Transform* child : t->children()) Visit(child->gameObject(), ctx);
+    }
+};
+
+}  // namespace
 
 void ControlPlayer::EnsureFoamSurfaceCache(World& world) {
     Scene* scene = world.activeScene();
@@ -179,38 +282,29 @@ void ControlPlayer::EnsureFoamSurfaceCache(World& world) {
     s_flatBubbleSurfaceEntries.clear();
     s_foamSurfaceStates.clear();
     s_foamSurfaceCells.clear();
+    g_lastCellList = nullptr;
     if (!scene) return;
 
-    auto inScene = [scene](const Component* c) { return c->gameObject().scene() == scene; };
-
-    // Flattened models, shown only while their bubble is popped: hidden ones included.
-    std::vector<Renderer*> renderers = world.FindObjectsOfType<Renderer>(true);
-    for (Renderer* r : renderers) {
-        if (!inScene(r)) continue;
-        Transform* flat = nullptr;
-        if (TryGetFlattenedBubbleSurface(&r->transform(), flat))
-            s_flatBubbleSurfaceEntries.push_back({flat, r, nullptr, FoamSurfaceKind::BubbleWrap});
-    }
+    // Flattened models (hidden ones included) are collected on the way; they are never surfaces.
+    // Scratch lists kept between builds, so a rebuild of a big scene does not grow them again.
+    static std::vector<FoamSurfaceObject*> s_surfaces;
+    static std::vector<std::pair<Renderer*, IndexContext>> s_named;
+    static std::vector<Renderer*> s_renderers;
+    s_surfaces.clear();
+    s_named.clear();
+    IndexScan scan{s_flatBubbleSurfaceEntries, s_surfaces, s_named, s_renderers};
+    for (GameObject* root : scene->GetRootGameObjects()) scan.Visit(*root, {});
 
     // Surfaces marked with a component; one without an active renderer cannot be located and is left out.
-    for (FoamSurfaceObject* surface : world.FindObjectsOfType<FoamSurfaceObject>(true)) {
-        if (!inScene(surface)) continue;
+    for (FoamSurfaceObject* surface : scan.surfaces) {
         FoamSurfaceEntry entry = ComponentEntry(*surface);
-        if (!entry.renderer) continue;
-        AddFoamSurfaceEntry(entry, entry.renderer->bounds());
+        Renderer* r = entry.renderer.get();
+        if (!r) continue;
+        AddFoamSurfaceEntry(std::move(entry), r->bounds());
     }
-
     // Surfaces known by name: one entry per active renderer.
-    for (Renderer* r : renderers) {
-        if (!inScene(r) || !r->gameObject().activeInHierarchy()) continue;
-        Transform* flat = nullptr;
-        if (TryGetFlattenedBubbleSurface(&r->transform(), flat)) continue;
-        FoamSurfaceKind kind;
-        Transform* matched = nullptr;
-        if (!TryGetFoamSurfaceKind(&r->transform(), kind, matched)) continue;
-        if (r->GetComponentInParent<FoamSurfaceObject>()) continue;
-        AddFoamSurfaceEntry({matched, r, nullptr, kind}, r->bounds());
-    }
+    s_foamSurfaceEntries.reserve(scan.surfaces.size() + scan.named.size());
+    for (auto& [r, ctx] : scan.named) AddFoamSurfaceEntry({ctx.matched, r, nullptr, ctx.kind}, r->bounds());
 }
 
 ControlPlayer::FoamSurfaceStatePtr ControlPlayer::GetFoamSurfaceState(Transform* surfaceTransform) {
@@ -316,7 +410,8 @@ bool ControlPlayer::TryFindFoamSurfaceFromRenderers(FoamSurfaceEntry& surface) {
         for (int32_t y = cell.y - 1; y <= cell.y + 1; ++y) {
             auto it = s_foamSurfaceCells.find({x, y});
             if (it == s_foamSurfaceCells.end()) continue;
-            for (const FoamSurfaceEntry& e : it->second) {
+            for (uint32_t index : it->second) {
+                const FoamSurfaceEntry& e = s_foamSurfaceEntries[index];
                 Renderer* r = e.renderer.get();
                 if (!r || !e.transform || !r->gameObject().activeInHierarchy()) continue;
                 Bounds b = r->bounds();

@@ -98,7 +98,8 @@ bool ControlPlayer::IsAboveKeyboardGap() {
         for (int32_t y = cell.y - 1; y <= cell.y + 1; ++y) {
             auto it = s_foamSurfaceCells.find({x, y});
             if (it == s_foamSurfaceCells.end()) continue;
-            for (const FoamSurfaceEntry& e : it->second) {
+            for (uint32_t index : it->second) {
+                const FoamSurfaceEntry& e = s_foamSurfaceEntries[index];
                 if (e.kind != FoamSurfaceKind::Keyboard) continue;
                 Renderer* r = e.renderer.get();
                 if (!r || !e.transform || !r->gameObject().activeInHierarchy()) continue;

@@ -72,7 +72,7 @@ public:
     using BubbleRecoverAction = void (ControlPlayer::*)(engine::Transform*, const FoamSurfaceStatePtr&);
     // discovery: the per-scene grid index, name classification, the searches under the feet
     static void EnsureFoamSurfaceCache(engine::World& world);
-    static void AddFoamSurfaceEntry(const FoamSurfaceEntry& entry, const engine::Bounds& bounds);
+    static void AddFoamSurfaceEntry(FoamSurfaceEntry entry, const engine::Bounds& bounds);
     static FoamSurfaceCell GetFoamSurfaceCell(engine::Vector3 position);
     bool TryFindFoamSurface(FoamSurfaceEntry& surface);
     bool TryFindFoamSurfaceFromTriggers(FoamSurfaceEntry& surface);
@@ -127,7 +127,8 @@ public:
     static int32_t s_foamSurfaceCacheSceneHandle;
     static std::vector<FoamSurfaceEntry> s_foamSurfaceEntries;
     static std::vector<FoamSurfaceEntry> s_flatBubbleSurfaceEntries;
-    static std::unordered_map<FoamSurfaceCell, std::vector<FoamSurfaceEntry>, FoamSurfaceCellHash> s_foamSurfaceCells;
+    // Per cell, the entries whose bounds overlap it, as indices into s_foamSurfaceEntries.
+    static std::unordered_map<FoamSurfaceCell, std::vector<uint32_t>, FoamSurfaceCellHash> s_foamSurfaceCells;
     static std::unordered_map<const engine::Transform*, FoamSurfaceStatePtr> s_foamSurfaceStates;
     static std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> s_foamSurfaceAudioClips;
     static std::unordered_set<std::string> s_missingFoamSurfaceAudioClips;
