@@ -170,3 +170,22 @@ TEST_F(FoamWorldTest, StateKeepsTheRestPoseAndEveryRenderer) {
     ASSERT_TRUE(state->hasOriginalWorldBounds);
     EXPECT_EQ(state->originalWorldBounds.size(), (Vector3{1, 2, 1}));
 }
+
+// Scene handles restart in every world: an index built in one world is never served in the next, even
+// when the new world's scene has the same handle.
+TEST(FoamSurfaceIndex, ANewWorldGetsItsOwnIndex) {
+    auto surfacesIn = [](Vector3 bubbleAt) {
+        ui_test::TempDir dir;
+        World world;
+        Application::Of(world).SetPersistentDataPath(dir.path);
+        GameObject& b = world.CreateGameObject("paomo_1");
+        b.transform().SetPosition(bubbleAt);
+        b.AddComponent<MeshFilter>(MeshBuilder::Box());
+        b.AddComponent<MeshRenderer>();
+        ControlPlayer::EnsureFoamSurfaceCache(world);
+        EXPECT_EQ(ControlPlayer::s_foamSurfaceEntries.size(), 1u);
+        return ControlPlayer::s_foamSurfaceEntries.empty() ? nullptr : ControlPlayer::s_foamSurfaceEntries[0].renderer.get();
+    };
+    EXPECT_NE(surfacesIn({0, 0, 0}), nullptr);
+    EXPECT_NE(surfacesIn({7, 0, 7}), nullptr) << "the second world's bubble is indexed, not the first world's";
+}
