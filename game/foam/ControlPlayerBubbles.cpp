@@ -2,6 +2,8 @@
 // and, where the sheet has one, shows its hidden flattened partner in its place; recovery waits until
 // the character has left the bubble, then springs the bubble back with an overshoot.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/core/World.h"
@@ -17,6 +19,11 @@ namespace {
 constexpr float kPopSink = 0.224f;          // world units the popped bubble sinks
 constexpr float kMinFlatHeight = 0.05f;     // a flattened model is never squashed below this factor
 constexpr float kMinRecheckInterval = 0.05f;
+constexpr float kSiblingReach = 0.6f;       // local units: a flat model under the bubble's own parent
+constexpr float kForeignReach = 1.2f;       // world units: a flat model anywhere else
+
+// Scratch list of pairing candidates (main thread only).
+std::vector<uint32_t> g_pairCandidates;
 
 Vector3 Squashed(Vector3 scale, float factor) { return {scale.x, scale.y * factor, scale.z}; }
 
@@ -50,26 +57,51 @@ bool ControlPlayer::TryFindPairedFlattenedBubble(Transform* sourceTransform, Tra
     Transform* parent = sourceTransform->parent();
     Vector3 localPos = sourceTransform->localPosition();
     Vector3 worldPos = sourceTransform->position();
+
+    // Only models within reach can pair: 1.2 world units, or 0.6 in the parent's space, which the
+    // parent's matrix stretches by at most its Frobenius norm. The candidates are then taken in list
+    // order, as a scan of the whole list would meet them.
+    float reach = kForeignReach;
+    if (parent) {
+        const Matrix4x4& m = parent->localToWorldMatrix();
+        float f2 = 0;
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 3; ++row) f2 += m.m[col][row] * m.m[col][row];
+        reach = std::max(reach, kSiblingReach * std::sqrt(f2));
+    }
+    reach += 0.01f;
+    FoamSurfaceCell lo = GetFoamSurfaceCell(worldPos - Vector3{reach, 0, reach});
+    FoamSurfaceCell hi = GetFoamSurfaceCell(worldPos + Vector3{reach, 0, reach});
+    g_pairCandidates.clear();
+    if (static_cast<int64_t>(hi.x - lo.x + 1) * (hi.y - lo.y + 1) > 64) {
+        for (uint32_t i = 0; i < s_flatBubbleSurfaceEntries.size(); ++i) g_pairCandidates.push_back(i);
+    } else {
+        for (int32_t x = lo.x; x <= hi.x; ++x)
+            for (int32_t y = lo.y; y <= hi.y; ++y)
+                if (auto it = s_flatBubbleCells.find({x, y}); it != s_flatBubbleCells.end())
+                    g_pairCandidates.insert(g_pairCandidates.end(), it->second.begin(), it->second.end());
+        std::sort(g_pairCandidates.begin(), g_pairCandidates.end());
+    }
+
     float best = std::numeric_limits<float>::max();
-    for (const FoamSurfaceEntry& e : s_flatBubbleSurfaceEntries) {
-        Transform* c = e.transform.get();
+    for (uint32_t index : g_pairCandidates) {
+        Transform* c = s_flatBubbleSurfaceEntries[index].transform.get();
         if (!c || c == sourceTransform || c->gameObject().activeInHierarchy()) continue;
         float d, penalty;
         if (parent && c->parent() == parent) {
             d = Vector3::Distance(c->localPosition(), localPos);
-            if (d > 0.6f) continue;
+            if (d > kSiblingReach) continue;
             penalty = 0;
         } else {
             // A flat model elsewhere in the sheet pairs only when no sibling is close enough.
             d = Vector3::Distance(c->position(), worldPos);
-            if (d > 1.2f) continue;
+            if (d > kForeignReach) continue;
             penalty = 0.4f;
         }
         float score = d + penalty;
         if (!variant.empty()) {
             std::string other = GetBubbleVariantName(c);
-            if (!other.empty() && other != variant)  // variant names are digits: case plays no part
-                score += 0.5f;
+            if (!other.empty() && other != variant) score += 0.5f;  // variant names are digits: case plays no part
         }
         if (score < best) {
             best = score;

@@ -26,6 +26,7 @@ std::vector<FoamSurfaceEntry> ControlPlayer::s_foamSurfaceEntries;
 std::vector<FoamSurfaceEntry> ControlPlayer::s_flatBubbleSurfaceEntries;
 std::unordered_map<FoamSurfaceCell, std::vector<uint32_t>, FoamSurfaceCellHash> ControlPlayer::s_foamSurfaceCells;
 std::unordered_map<const Transform*, ControlPlayer::FoamSurfaceStatePtr> ControlPlayer::s_foamSurfaceStates;
+std::unordered_map<FoamSurfaceCell, std::vector<uint32_t>, FoamSurfaceCellHash> ControlPlayer::s_flatBubbleCells;
 
 namespace {
 
@@ -282,6 +283,7 @@ void ControlPlayer::EnsureFoamSurfaceCache(World& world) {
     s_flatBubbleSurfaceEntries.clear();
     s_foamSurfaceStates.clear();
     s_foamSurfaceCells.clear();
+    s_flatBubbleCells.clear();
     g_lastCellList = nullptr;
     if (!scene) return;
 
@@ -294,6 +296,9 @@ void ControlPlayer::EnsureFoamSurfaceCache(World& world) {
     s_named.clear();
     IndexScan scan{s_flatBubbleSurfaceEntries, s_surfaces, s_named, s_renderers};
     for (GameObject* root : scene->GetRootGameObjects()) scan.Visit(*root, {});
+
+    for (uint32_t i = 0; i < s_flatBubbleSurfaceEntries.size(); ++i)
+        s_flatBubbleCells[GetFoamSurfaceCell(s_flatBubbleSurfaceEntries[i].transform->position())].push_back(i);
 
     // Surfaces marked with a component; one without an active renderer cannot be located and is left out.
     for (FoamSurfaceObject* surface : scan.surfaces) {

@@ -228,6 +228,9 @@ private:
     void RecoverFlattenedBubble(engine::Transform* surfaceTransform, const FoamSurfaceStatePtr& state);
     void RecoverScaledBubble(engine::Transform* surfaceTransform, const FoamSurfaceStatePtr& state);
     static uint64_t s_foamSurfaceCacheWorldId;       // which world the index was built in
+    // Flattened models by the cell of their position (indices into s_flatBubbleSurfaceEntries), so a
+    // bubble looks for its partner among the models near it only.
+    static std::unordered_map<FoamSurfaceCell, std::vector<uint32_t>, FoamSurfaceCellHash> s_flatBubbleCells;
     std::vector<engine::Collider*> foamTriggerHits_;  // reused by the trigger search
     std::vector<engine::Collider*> smashHits_;  // reused by Smash
 };

@@ -45,6 +45,18 @@ TEST_F(BubbleTest, PairingScoresDistancePenaltyAndVariant) {
     EXPECT_EQ(Partner(bubble), &wrongVariant.transform()) << "an active flat model is never a partner";
 }
 
+TEST_F(BubbleTest, SiblingDistanceIsMeasuredInTheParentsSpace) {
+    GameObject& sheet = world.CreateGameObject("BigSheet");
+    sheet.transform().SetLocalScale({10, 10, 10});
+    sheet.transform().SetRotation(Quaternion::Euler(0, 30, 0));
+    GameObject& bubble = world.CreateGameObject("paomo_1", &sheet.transform());
+    bubble.AddComponent<MeshFilter>(MeshBuilder::Box());
+    bubble.AddComponent<MeshRenderer>();
+    GameObject& flatModel = Flat("paomobian_1", {0, 0, 0}, &sheet.transform());
+    flatModel.transform().SetLocalPosition({0.5f, 0, 0});  // 5 world units away
+    EXPECT_EQ(Partner(bubble), &flatModel.transform());
+}
+
 TEST_F(BubbleTest, PopWithPartnerHidesTheBubbleAndRecoversAfterThePlayerLeaves) {
     GameObject& sheet = world.CreateGameObject("Sheet");
     GameObject& bubble = Box("paomo_1", {0, 0, 0}, Vector3::one(), &sheet.transform());
