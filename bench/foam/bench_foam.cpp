@@ -32,7 +32,7 @@ struct FoamSheet {
     ControlPlayer* player = nullptr;
     int side = 0;
 
-    explicit FoamSheet(int count) {
+    explicit FoamSheet(int count, bool withFlats = false) {
         char pattern[] = "/tmp/foam-bench-XXXXXX";
         saveDir = mkdtemp(pattern);
         world = std::make_unique<World>();
@@ -51,6 +51,13 @@ struct FoamSheet {
             b.transform().SetLocalScale({0.5f, 0.4f, 0.5f});
             b.AddComponent<MeshFilter>(dome);
             b.AddComponent<MeshRenderer>();
+            if (!withFlats) continue;
+            GameObject& f = world->CreateGameObject("paomobian_" + std::to_string(i), &sheet.transform());
+            f.transform().SetLocalPosition(b.transform().localPosition());
+            f.transform().SetLocalScale({0.5f, 0.02f, 0.5f});
+            f.AddComponent<MeshFilter>(dome);
+            f.AddComponent<MeshRenderer>();
+            f.SetActive(false);
         }
         GameObject& p = world->CreateGameObject("Player");
         player = &p.AddComponent<ControlPlayer>();
@@ -89,6 +96,23 @@ void BM_FoamStep(benchmark::State& state) {
     state.counters["surfaces"] = static_cast<double>(ControlPlayer::s_foamSurfaceEntries.size());
 }
 BENCHMARK(BM_FoamStep)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A frame that pops a bubble never touched before: its state and flattened partner are found, the pop
+// and recovery timelines start and a sound object is made. One new bubble per iteration, row by row.
+void BM_FoamStepPoppingNewBubble(benchmark::State& state) {
+    FoamSheet sheet(static_cast<int>(state.range(0)), true);
+    int i = 0;
+    float mid = static_cast<float>(sheet.side / 2) * kSpacing;  // on a bubble's centre
+    for (auto _ : state) {
+        sheet.player->transform().SetPosition({mid - 15 * kSpacing + (i % 30) * kSpacing, 0,
+                                               mid - 15 * kSpacing + (i / 30) * kSpacing});
+        sheet.player->nextFoamSurfaceSoundTime = 0;  // every pop sounds
+        sheet.player->HandleFoamSurfaceAudio(true);
+        ++i;
+    }
+    state.counters["states"] = static_cast<double>(ControlPlayer::s_foamSurfaceStates.size());
+}
+BENCHMARK(BM_FoamStepPoppingNewBubble)->Arg(1000)->Arg(100000)->Iterations(900)->Unit(benchmark::kMicrosecond);
 
 // Building the index of a scene from scratch.
 void BM_FoamSurfaceCacheBuild(benchmark::State& state) {
