@@ -248,9 +248,11 @@ struct IndexScan {
         }
         renderers.clear();
         for (const auto& c : g.components()) {
-            // Most components of a sheet are transforms and mesh filters: skip them without a cast.
+            // Scanning a big sheet is bound by loading its components: the transform is recognised by
+            // its address alone, mesh filters by their type without a cast.
+            if (c.get() == t) continue;
             const std::type_info& type = typeid(*c);
-            if (type == typeid(Transform) || type == typeid(MeshFilter)) continue;
+            if (type == typeid(MeshFilter)) continue;
             if (type == typeid(MeshRenderer)) {
                 renderers.push_back(static_cast<MeshRenderer*>(c.get()));
             } else if (auto* r = dynamic_cast<Renderer*>(c.get())) {
