@@ -53,7 +53,8 @@ TEST_F(FoamWorldTest, PopsInsideTheCooldownAreSilentButAKeyStillClicks) {
     EXPECT_TRUE(player->TryPlayFoamSurfaceSound(entry(b, Kind::BubbleWrap), true, false, false)) << "it popped";
     EXPECT_TRUE(ControlPlayer::IsBubbleSurfacePopped(&b.transform()));
     EXPECT_EQ(SoundObjects("小泡泡纸"), 1) << "silently";
-    EXPECT_TRUE(player->TryPlayFoamSurfaceSound(entry(key, Kind::Keyboard), true, false, false) == false);
+    EXPECT_FALSE(player->TryPlayFoamSurfaceSound(entry(key, Kind::Keyboard), true, false, false))
+        << "a key answers with the suppress flag it was given";
     EXPECT_EQ(SoundObjects("中按键声"), 1) << "the click ignores the cool-down";
 
     Frames(12);  // past the cool-down: a popped bubble stays silent and reports the sound handled
