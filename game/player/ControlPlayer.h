@@ -3,7 +3,11 @@
 // safe-position trail and the teleport every other part uses to move the player.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -14,7 +18,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Slider.h"
+#include "game/foam/FoamSurfaceTypes.h"
 
+namespace engine {
+class AudioClip;
+}
 class FixedTouchField;
 class Stats;
 
@@ -58,10 +66,76 @@ public:
     // does nothing.
     void HitHideAndSeekBot(engine::GameObject& /*enemy*/) {}
 
-    // Foam surfaces (ControlPlayerFoam.cpp): standing over a keyboard's key gaps counts as ground; the
-    // foam step reacts to landings and steps.
+    // ---- foam surfaces: bubbles that pop and keys that sink (game/foam/ControlPlayer*.cpp and
+    // ControlPlayerFoam.cpp). Standing over a keyboard's key gaps counts as ground; the foam step of
+    // every grounded frame pops, presses, releases and sounds what is under the feet.
+    using FoamSurfaceKind = ::FoamSurfaceKind;
+    using FoamSurfaceEntry = ::FoamSurfaceEntry;
+    using FoamSurfaceState = ::FoamSurfaceState;
+    using FoamSurfaceStatePtr = std::shared_ptr<FoamSurfaceState>;
+    using BubbleRecoverAction = void (ControlPlayer::*)(engine::Transform*, const FoamSurfaceStatePtr&);
+    // discovery: the per-scene grid index, name classification, the searches under the feet
+    static void EnsureFoamSurfaceCache(engine::World& world);
+    static void AddFoamSurfaceEntry(FoamSurfaceEntry entry, const engine::Bounds& bounds);
+    static FoamSurfaceCell GetFoamSurfaceCell(engine::Vector3 position);
+    bool TryFindFoamSurface(FoamSurfaceEntry& surface);
+    bool TryFindFoamSurfaceFromTriggers(FoamSurfaceEntry& surface);
+    bool TryFindFoamSurfaceFromCollider(FoamSurfaceEntry& surface);
+    bool TryFindFoamSurfaceFromRenderers(FoamSurfaceEntry& surface);
+    static bool TryGetFoamSurfaceKind(engine::Transform* transformToCheck, FoamSurfaceKind& kind,
+                                      engine::Transform*& matchedTransform);
+    static bool TryGetFlattenedBubbleSurface(engine::Transform* transformToCheck, engine::Transform*& matchedTransform);
+    static bool IsKeyboardSurfaceName(std::string_view objectName);
+    static bool IsBubbleWrapSurfaceName(std::string_view objectName);
+    static bool IsFlattenedBubbleSurfaceName(std::string_view objectName);
+    static std::string GetBubbleVariantName(const engine::Transform* surfaceTransform);
+    // Ordinal, ASCII case-insensitive; false when `text` is none (a null view).
+    static bool ContainsIgnoreCase(std::string_view text, std::string_view value);
+    static bool StartsWithIgnoreCase(std::string_view text, std::string_view value);
+    static bool EndsWithIgnoreCase(std::string_view text, std::string_view value);
+    static FoamSurfaceStatePtr GetFoamSurfaceState(engine::Transform* surfaceTransform);  // null for none
+    // bubbles
+    bool TryAnimateFoamSurface(const FoamSurfaceEntry& surface);
+    bool TryPopBubbleSurface(engine::Transform* surfaceTransform);
+    static bool IsBubbleSurfacePopped(const engine::Transform* surfaceTransform);
+    void PopBubbleWithFlattenedModel(engine::Transform* surfaceTransform, const FoamSurfaceStatePtr& state);
+    void PopBubbleWithScaleFallback(engine::Transform* surfaceTransform, const FoamSurfaceStatePtr& state);
+    void ScheduleBubbleRecover(engine::Transform* surfaceTransform, const FoamSurfaceStatePtr& state,
+                               BubbleRecoverAction recoverAction);
+    void TryStartBubbleRecover(engine::Transform* surfaceTransform, const FoamSurfaceStatePtr& state,
+                               BubbleRecoverAction recoverAction);
+    bool IsPlayerOnBubbleSurface(const FoamSurfaceState* state);
+    static void SetRenderersEnabled(const std::vector<engine::Ref<engine::Renderer>>* renderers, bool enabled);
+    static bool TryFindPairedFlattenedBubble(engine::Transform* sourceTransform, engine::Transform*& flattenedTransform);
+    // keys
+    bool TryPressKeyboardSurface(engine::Transform* surfaceTransform);
+    static bool IsKeyboardSurfacePressed(const engine::Transform* surfaceTransform);
+    static bool IsKeyboardSurfaceStillTouched(const engine::Transform* surfaceTransform);
+    void ReleasePressedKeyboard(engine::Transform* stillPressedKeyboard);
+    void ReleaseKeyboardSurface(engine::Transform* surfaceTransform);
     bool IsAboveKeyboardGap();
+    void OnControllerColliderHit(engine::ControllerColliderHit& hit) override;
+    // sounds
     void HandleFoamSurfaceAudio(bool wasGrounded);
+    void OnLand();  // landing event of the character's animation
+    bool TryPlayFoamSurfaceSound(const FoamSurfaceEntry& knownSurface, bool hasKnownSurface, bool force,
+                                 bool suppressDefaultOnSurface);
+    bool TryPlayFoamSurfaceSound(bool force, bool suppressDefaultOnSurface);
+    bool PlayFoamSurfaceSound(const FoamSurfaceEntry& surface, bool ignoreCooldown);
+    std::string GetFoamSurfaceSfxName(const FoamSurfaceEntry& surface) const;
+    float GetFoamSurfaceScale(const engine::Transform* surfaceTransform) const;
+    bool PlayFoamSurfaceResourceSound(const std::string& sfxName);
+    std::shared_ptr<engine::AudioClip> LoadFoamSurfaceAudioClip(const std::string& clipName);
+
+    static bool s_foamSurfaceCacheReady;
+    static int32_t s_foamSurfaceCacheSceneHandle;
+    static std::vector<FoamSurfaceEntry> s_foamSurfaceEntries;
+    static std::vector<FoamSurfaceEntry> s_flatBubbleSurfaceEntries;
+    // Per cell, the entries whose bounds overlap it, as indices into s_foamSurfaceEntries.
+    static std::unordered_map<FoamSurfaceCell, std::vector<uint32_t>, FoamSurfaceCellHash> s_foamSurfaceCells;
+    static std::unordered_map<const engine::Transform*, FoamSurfaceStatePtr> s_foamSurfaceStates;
+    static std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> s_foamSurfaceAudioClips;
+    static std::unordered_set<std::string> s_missingFoamSurfaceAudioClips;
 
     // ---- fields ----
     engine::Ref<FixedTouchField> TouchZone;
@@ -155,5 +229,12 @@ protected:
 
 private:
     bool SpaceDown() const;
+    void RecoverFlattenedBubble(engine::Transform* surfaceTransform, const FoamSurfaceStatePtr& state);
+    void RecoverScaledBubble(engine::Transform* surfaceTransform, const FoamSurfaceStatePtr& state);
+    static uint64_t s_foamSurfaceCacheWorldId;       // which world the index was built in
+    // Flattened models by the cell of their position (indices into s_flatBubbleSurfaceEntries), so a
+    // bubble looks for its partner among the models near it only.
+    static std::unordered_map<FoamSurfaceCell, std::vector<uint32_t>, FoamSurfaceCellHash> s_flatBubbleCells;
+    std::vector<engine::Collider*> foamTriggerHits_;  // reused by the trigger search
     std::vector<engine::Collider*> smashHits_;  // reused by Smash
 };
