@@ -22,6 +22,8 @@ void Image::Populate(UiDrawBuilder& out, const UiPlacement& placement) {
     q.texture = sprite;
     q.uv = {0, 0, 1, 1};
     q.cornerRadius = cornerRadius * placement.scale;
+    q.clipped = placement.clipped;
+    q.clip = placement.clip;
     if (imageType == Type::Filled) {
         switch (fillMethod) {
             case FillMethod::Horizontal: q.fill = UiFillMethod::Horizontal; break;

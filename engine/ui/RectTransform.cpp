@@ -72,6 +72,11 @@ void RectTransform::LayoutRoot(Vector2 screenSize, float scale) {
     hasWritten_ = false;
 }
 
+void RectTransform::LayoutWorldRoot() {
+    rect_ = {-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
+    hasWritten_ = false;
+}
+
 void RectTransform::LayoutNow() {
     if (auto* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
         canvas->LayoutTree();

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui_detail {
@@ -15,6 +16,7 @@ namespace {
 struct Types {
     const TypeInfo* rect = TypeRegistry::instance().Find(typeid(RectTransform));
     const TypeInfo* group = TypeRegistry::instance().Find(typeid(CanvasGroup));
+    const TypeInfo* mask = TypeRegistry::instance().Find(typeid(RectMask2D));
     const TypeInfo* transform = TypeRegistry::instance().Find(typeid(Transform));
     // Registered types seen so far and whether each is a Graphic (a class may derive from Graphic
     // without declaring it with FOAM_REFLECT_BASE, so the answer comes from dynamic_cast once).
@@ -40,6 +42,12 @@ bool IsGroup(Component& c) {
     const TypeInfo* info = c.typeInfo();
     if (!info || !T().group) return dynamic_cast<CanvasGroup*>(&c) != nullptr;
     return info == T().group;
+}
+
+bool IsMask(Component& c) {
+    const TypeInfo* info = c.typeInfo();
+    if (!info || !T().mask) return dynamic_cast<RectMask2D*>(&c) != nullptr;
+    return info == T().mask;
 }
 
 bool IsGraphic(Component& c) {

@@ -12,6 +12,7 @@ namespace engine {
 class CanvasGroup;
 class Graphic;
 class RectTransform;
+class RectMask2D;
 
 namespace ui_detail {
 RectTransform* FindRect(const GameObject& go);
@@ -20,6 +21,7 @@ Graphic* FindGraphic(const GameObject& go);     // the first enabled one, else t
 bool IsGraphic(Component& c);
 bool IsGroup(Component& c);
 bool IsRect(Component& c);
+bool IsMask(Component& c);
 bool IsTransform(const Component& c);
 }  // namespace ui_detail
 

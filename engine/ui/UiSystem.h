@@ -67,9 +67,20 @@ private:
     struct Target {
         Ref<Graphic> graphic;
         RectTransform* rect = nullptr;  // valid while graphic is
+        bool clipped = false;           // only inside `clip` (screen pixels)
+        Rect clip;
+    };
+    // What a node inherits from above while the tree is walked.
+    struct WalkState {
+        float alpha = 1;
+        bool blocks = true;
+        const Matrix4x4* toCanvas = nullptr;  // world-space canvas: world → canvas units; screen: nullptr
+        bool clipped = false;
+        Rect clip;
     };
     void SortedRootCanvases(std::vector<Canvas*>& out) const;
-    void Walk(Transform& node, float alpha, bool blocks, UiDrawBuilder* draw);
+    void Walk(Transform& node, WalkState state, UiDrawBuilder* draw);
+    static bool TargetHit(const Target& target, Vector2 screenPoint);
 
     World& world_;
     UiDrawList drawList_;
