@@ -18,7 +18,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderService.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 #include "engine/render/Window.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/RectTransform.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 
 namespace engine {
 

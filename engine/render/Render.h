@@ -31,7 +31,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderService.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 #include "engine/render/ThirdPersonFollow.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/render/Window.h"

@@ -18,7 +18,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 
 namespace engine {
 

@@ -17,7 +17,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextLayout.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/draw/UiDrawList.h"
 
 namespace engine {
 

@@ -18,7 +18,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/GlyphAtlas.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/draw/UiDrawList.h"
 
 namespace engine {
 

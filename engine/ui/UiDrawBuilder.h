@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "engine/ui/UiDrawList.h"
+#include "engine/draw/UiDrawList.h"
 
 namespace engine {
 

@@ -15,7 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/draw/UiDrawList.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/RenderAssets.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/AudioItem.h"
 

@@ -13,9 +13,9 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextLayout.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 #include "engine/render/gl/GlShaders.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/draw/UiDrawList.h"
 
 namespace engine::gl {
 

@@ -12,7 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderService.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 #include "engine/render/Window.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "engine/render/RenderDevice.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 
 using namespace engine;
 

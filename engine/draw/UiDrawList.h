@@ -1,4 +1,4 @@
-// engine/ui/UiDrawList.h — what the UI asks the renderer to draw this frame, in screen pixels.
+// engine/draw/UiDrawList.h — what the UI asks the renderer to draw this frame, in screen pixels.
 //
 // The UI module fills one list per frame, back to front (later items are drawn on top); the renderer's
 // UI pass draws it. Screen space: origin at the bottom-left corner, x right, y up, in pixels of the
@@ -17,7 +17,7 @@
 
 namespace engine {
 
-class Texture;  // engine/render/Texture.h; nullptr draws a plain colour
+class Texture;  // engine/draw/Texture.h; nullptr draws a plain colour
 
 enum class UiFillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
 enum class TextAnchor : uint8_t {
