@@ -6,9 +6,11 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine::ui_detail {
 namespace {
@@ -16,6 +18,8 @@ namespace {
 struct Types {
     const TypeInfo* rect = TypeRegistry::instance().Find(typeid(RectTransform));
     const TypeInfo* group = TypeRegistry::instance().Find(typeid(CanvasGroup));
+    const TypeInfo* fitter = TypeRegistry::instance().Find(typeid(ContentSizeFitter));
+    const TypeInfo* layoutGroup = TypeRegistry::instance().Find(typeid(VerticalLayoutGroup));
     const TypeInfo* mask = TypeRegistry::instance().Find(typeid(RectMask2D));
     const TypeInfo* transform = TypeRegistry::instance().Find(typeid(Transform));
     // Registered types seen so far and whether each is a Graphic (a class may derive from Graphic
@@ -60,6 +64,21 @@ bool IsGraphic(Component& c) {
     seen.emplace_back(info, is);
     return is;
 }
+
+namespace {
+template <typename C>
+C* FindEnabled(const GameObject& go, const TypeInfo* type) {
+    for (const auto& c : go.components()) {
+        const TypeInfo* info = c->typeInfo();
+        C* found = info && type ? (info == type ? static_cast<C*>(c.get()) : nullptr) : dynamic_cast<C*>(c.get());
+        if (found && found->enabled()) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+ContentSizeFitter* FindFitter(const GameObject& go) { return FindEnabled<ContentSizeFitter>(go, T().fitter); }
+VerticalLayoutGroup* FindLayoutGroup(const GameObject& go) { return FindEnabled<VerticalLayoutGroup>(go, T().layoutGroup); }
 
 RectTransform* FindRect(const GameObject& go) {
     for (const auto& c : go.components()) {

@@ -10,6 +10,8 @@
 namespace engine {
 
 class CanvasGroup;
+class ContentSizeFitter;
+class VerticalLayoutGroup;
 class Graphic;
 class RectTransform;
 class RectMask2D;
@@ -18,6 +20,8 @@ namespace ui_detail {
 RectTransform* FindRect(const GameObject& go);
 CanvasGroup* FindGroup(const GameObject& go);   // an enabled one
 Graphic* FindGraphic(const GameObject& go);     // the first enabled one, else the first
+ContentSizeFitter* FindFitter(const GameObject& go);  // an enabled one
+VerticalLayoutGroup* FindLayoutGroup(const GameObject& go);  // an enabled one
 bool IsGraphic(Component& c);
 bool IsGroup(Component& c);
 bool IsRect(Component& c);

@@ -9,12 +9,14 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiComponentLookup.h"
 #include "engine/ui/UiDrawBuilder.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine {
 
@@ -36,8 +38,10 @@ void UiSystem::Register(Selectable& s) {
 void UiSystem::Unregister(Selectable& s) { std::erase(selectables_, &s); }
 
 void UiSystem::LayoutChildren(Transform& parent, const Rect& parentRect) {
+    if (auto* group = ui_detail::FindLayoutGroup(parent.gameObject())) group->Arrange(parentRect);
     for (Transform* child : parent.children()) {
         if (auto* rt = ui_detail::FindRect(child->gameObject())) {
+            if (auto* fitter = ui_detail::FindFitter(child->gameObject())) fitter->Fit();
             rt->Layout(parentRect);
             LayoutChildren(*child, rt->rect());
         } else {
@@ -135,7 +139,10 @@ void UiSystem::Walk(Transform& node, WalkState state, UiDrawBuilder* draw) {
     place.clipped = state.clipped;
     place.clip = state.clip;
     if (graphic && rect && graphic->enabled()) {
-        const bool hidden = state.clipped && (state.clip.width <= 0 || state.clip.height <= 0);
+        // Wholly outside the mask: neither drawn nor hit (the many cards scrolled out of a list).
+        const bool hidden = state.clipped && place.rotationDegrees == 0 &&
+                            (place.rect.xMax() <= state.clip.x || place.rect.x >= state.clip.xMax() ||
+                             place.rect.yMax() <= state.clip.y || place.rect.y >= state.clip.yMax());
         if (draw && !hidden && place.rect.width > 0 && place.rect.height > 0) graphic->Populate(*draw, place);
         if (buildTargets_ && graphic->raycastTarget && state.blocks && !hidden)
             targets_.push_back({graphic, rect, state.clipped, state.clip});
