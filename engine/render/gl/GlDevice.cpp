@@ -66,7 +66,34 @@ unsigned MakeTexture(int w, int h, const uint8_t* rgbaBottomFirst, bool mipmaps,
                     nearest ? GL_NEAREST : (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    if (mipmaps && !nearest) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps && !nearest) {
+        // Mip levels averaged on the CPU: glGenerateMipmap runs a blit shader, which on Mesa's software
+        // rasteriser compiles a pipeline of its own (some megabytes) for a few small images.
+        std::vector<uint8_t> level(rgbaBottomFirst, rgbaBottomFirst + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        std::vector<uint8_t> next;
+        int lw = w, lh = h;
+        for (int mip = 1; lw > 1 || lh > 1; ++mip) {
+            const int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
+            next.assign(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4, 0);
+            for (int y = 0; y < nh; ++y)
+                for (int x = 0; x < nw; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        int sum = 0;
+                        for (int dy = 0; dy < 2; ++dy)
+                            for (int dx = 0; dx < 2; ++dx) {
+                                const int sx = std::min(2 * x + dx, lw - 1), sy = std::min(2 * y + dy, lh - 1);
+                                sum += level[(static_cast<size_t>(sy) * static_cast<size_t>(lw) + static_cast<size_t>(sx)) * 4 +
+                                             static_cast<size_t>(c)];
+                            }
+                        next[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * 4 +
+                             static_cast<size_t>(c)] = static_cast<uint8_t>((sum + 2) / 4);
+                    }
+            glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            level.swap(next);
+            lw = nw;
+            lh = nh;
+        }
+    }
     return id;
 }
 
@@ -80,8 +107,8 @@ int GlDevice::Program::U(const char* name) {
     return loc;
 }
 
-GlDevice::GlDevice(std::unique_ptr<GlSurface> surface, int msaaSamples)
-    : surface_(std::move(surface)), msaa_(msaaSamples) {}
+GlDevice::GlDevice(std::unique_ptr<GlSurface> surface, int msaaSamples, int shadowMapSize)
+    : surface_(std::move(surface)), msaa_(msaaSamples), shadowSize_(std::clamp(shadowMapSize, 256, 4096)) {}
 
 GlDevice::~GlDevice() {
     surface_->MakeCurrent();
@@ -946,13 +973,16 @@ bool GlDevice::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
     w = width_;
     h = height_;
     rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    std::vector<uint8_t> raw(rgba.size());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    // GL rows are bottom-up; pictures are top-down. The frame is opaque whatever blending left in alpha.
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL rows are bottom-up; pictures are top-down: swap rows in place (no second frame-sized buffer).
+    // The frame is opaque whatever blending left in alpha.
     const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(h - 1 - y) * row], row);
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y + 1) * row),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(h - 1 - y) * row));
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return glGetError() == GL_NO_ERROR;
 }

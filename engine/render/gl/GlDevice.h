@@ -39,7 +39,7 @@ public:
 
 class GlDevice final : public RenderDevice {
 public:
-    GlDevice(std::unique_ptr<GlSurface> surface, int msaaSamples);
+    GlDevice(std::unique_ptr<GlSurface> surface, int msaaSamples, int shadowMapSize = 2048);
     ~GlDevice() override;
     bool Init(std::string& error);
 
