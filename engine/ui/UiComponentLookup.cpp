@@ -80,6 +80,30 @@ C* FindEnabled(const GameObject& go, const TypeInfo* type) {
 ContentSizeFitter* FindFitter(const GameObject& go) { return FindEnabled<ContentSizeFitter>(go, T().fitter); }
 VerticalLayoutGroup* FindLayoutGroup(const GameObject& go) { return FindEnabled<VerticalLayoutGroup>(go, T().layoutGroup); }
 
+LayoutParts FindLayoutParts(const GameObject& go) {
+    LayoutParts parts;
+    Types& types = T();
+    for (const auto& c : go.components()) {
+        Component* comp = c.get();
+        if (IsTransform(*comp)) continue;
+        const TypeInfo* info = comp->typeInfo();
+        if (!info || !types.rect || !types.fitter || !types.layoutGroup) {
+            if (!parts.rect) parts.rect = dynamic_cast<RectTransform*>(comp);
+            if (auto* f = dynamic_cast<ContentSizeFitter*>(comp); f && f->enabled() && !parts.fitter) parts.fitter = f;
+            if (auto* g = dynamic_cast<VerticalLayoutGroup*>(comp); g && g->enabled() && !parts.group) parts.group = g;
+        } else if (info == types.rect) {
+            if (!parts.rect) parts.rect = static_cast<RectTransform*>(comp);
+        } else if (info == types.fitter) {
+            auto* f = static_cast<ContentSizeFitter*>(comp);
+            if (f->enabled() && !parts.fitter) parts.fitter = f;
+        } else if (info == types.layoutGroup) {
+            auto* g = static_cast<VerticalLayoutGroup*>(comp);
+            if (g->enabled() && !parts.group) parts.group = g;
+        }
+    }
+    return parts;
+}
+
 RectTransform* FindRect(const GameObject& go) {
     for (const auto& c : go.components()) {
         if (IsTransform(*c)) continue;

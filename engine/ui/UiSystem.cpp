@@ -37,18 +37,29 @@ void UiSystem::Register(Selectable& s) {
 }
 void UiSystem::Unregister(Selectable& s) { std::erase(selectables_, &s); }
 
-void UiSystem::LayoutChildren(Transform& parent, const Rect& parentRect) {
-    if (auto* group = ui_detail::FindLayoutGroup(parent.gameObject())) group->Arrange(parentRect);
+namespace {
+
+// Lays out the children of `parent` inside `parentRect`, after the parent's layout group (if any)
+// has placed them; recursively.
+void LayoutChildrenOf(Transform& parent, const Rect& parentRect, VerticalLayoutGroup* group) {
+    if (group) group->Arrange(parentRect);
     for (Transform* child : parent.children()) {
-        if (auto* rt = ui_detail::FindRect(child->gameObject())) {
-            if (auto* fitter = ui_detail::FindFitter(child->gameObject())) fitter->Fit();
-            rt->Layout(parentRect);
-            LayoutChildren(*child, rt->rect());
+        const ui_detail::LayoutParts parts = ui_detail::FindLayoutParts(child->gameObject());
+        if (parts.rect) {
+            if (parts.fitter) parts.fitter->Fit();
+            parts.rect->Layout(parentRect);
+            LayoutChildrenOf(*child, parts.rect->rect(), parts.group);
         } else {
             // A plain Transform in between: its children lay out around its origin.
-            LayoutChildren(*child, Rect{});
+            LayoutChildrenOf(*child, Rect{}, parts.group);
         }
     }
+}
+
+}  // namespace
+
+void UiSystem::LayoutChildren(Transform& parent, const Rect& parentRect) {
+    LayoutChildrenOf(parent, parentRect, ui_detail::FindLayoutGroup(parent.gameObject()));
 }
 
 void UiSystem::SortedRootCanvases(std::vector<Canvas*>& out) const {
