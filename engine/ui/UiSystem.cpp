@@ -220,6 +220,8 @@ void UiSystem::RaycastAll(Vector2 screenPoint, std::vector<GameObject*>& out) co
 std::optional<Rect> UiSystem::ScreenRectOf(GameObject& object) {
     auto* rt = object.GetComponent<RectTransform>();
     if (!rt) return std::nullopt;
+    for (Transform* t = &object.transform(); t; t = t->parent())
+        if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->isWorldSpace()) return std::nullopt;
     UpdateLayout();
     return rt->screenRect();
 }

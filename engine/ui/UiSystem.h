@@ -45,7 +45,7 @@ public:
     void RaycastAll(Vector2 screenPoint, std::vector<GameObject*>& out) const;
 
     // The object's rectangle in screen pixels (bounds of its corners), laid out now; nullopt for an
-    // object without a RectTransform.
+    // object without a RectTransform, or on a world-space canvas (it has no fixed place on screen).
     std::optional<Rect> ScreenRectOf(GameObject& object);
     std::optional<Vector2> ScreenPointOf(GameObject& object);  // the rectangle's centre
 

@@ -124,7 +124,8 @@ TEST_F(WorldCanvasTest, LaysOutInCanvasUnitsAndLeavesItsTransformAlone) {
     // The left half's centre in the world: 1 unit to the canvas's left of its centre.
     Vector3 centre = layer.localToWorld.MultiplyPoint3x4({-100, 0, 0});
     EXPECT_TRUE(centre == sign.transform().position() - sign.transform().right());
-    // World canvases take no pointers.
+    // World canvases take no pointers and have no screen rectangle to click at.
+    EXPECT_FALSE(ui.ScreenRectOf(left).has_value());
     ui.RefreshTargets();
     Vector3 onScreen = camera->WorldToScreenPoint(left.transform().position());
     EXPECT_EQ(ui.Raycast({onScreen.x, onScreen.y}), nullptr);
