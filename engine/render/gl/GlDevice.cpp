@@ -8,14 +8,14 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/draw/Texture.h"
+#include "engine/draw/UiDrawList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextLayout.h"
-#include "engine/draw/Texture.h"
 #include "engine/render/gl/GlShaders.h"
-#include "engine/draw/UiDrawList.h"
 
 namespace engine::gl {
 
