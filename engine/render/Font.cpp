@@ -3,6 +3,11 @@
 #include <fontconfig/fontconfig.h>
 #include <stb_truetype.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -12,28 +17,56 @@
 namespace engine {
 
 struct Font::Impl {
+    // The file mapped read-only: only the tables and glyphs in use are ever paged in, which for a
+    // CJK font of several megabytes is a small part. `data` holds the bytes where mapping fails.
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    void* mapped = nullptr;
     std::vector<uint8_t> data;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
+
+    ~Impl() {
+        if (mapped) munmap(mapped, size);
+    }
+    bool Map(const std::string& path) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                mapped = p;
+                size = static_cast<size_t>(st.st_size);
+                bytes = static_cast<const uint8_t*>(p);
+            }
+        }
+        close(fd);
+        return mapped != nullptr;
+    }
 };
 
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path, int index, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open font '" + path + "'";
-        return nullptr;
-    }
     auto impl = std::make_unique<Impl>();
-    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (impl->data.size() < 12) {
+    if (!impl->Map(path)) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            error = "cannot open font '" + path + "'";
+            return nullptr;
+        }
+        impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        impl->bytes = impl->data.data();
+        impl->size = impl->data.size();
+    }
+    if (impl->size < 12) {
         error = "font '" + path + "' is empty or truncated";
         return nullptr;
     }
     // Collections (.ttc) hold several faces; plain files answer index 0 with offset 0.
-    int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), index);
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+    int offset = stbtt_GetFontOffsetForIndex(impl->bytes, index);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->bytes, offset)) {
         error = "font '" + path + "' face " + std::to_string(index) + " cannot be read";
         return nullptr;
     }

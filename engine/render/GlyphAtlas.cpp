@@ -7,7 +7,8 @@
 
 namespace engine {
 
-GlyphAtlas::GlyphAtlas(int size) : size_(std::clamp(size, 256, 4096)) {
+GlyphAtlas::GlyphAtlas(int maxSize, int initialSize)
+    : maxSize_(std::clamp(maxSize, 256, 4096)), size_(std::clamp(initialSize, 256, maxSize_)) {
     pixels_.assign(static_cast<size_t>(size_) * static_cast<size_t>(size_), 0);
     dirtyTop_ = 0;
     dirtyBottom_ = size_;
@@ -24,7 +25,31 @@ void GlyphAtlas::Reset() {
     dirtyBottom_ = size_;
 }
 
+bool GlyphAtlas::Grow() {
+    if (size_ >= maxSize_) return false;
+    const int grown = std::min(size_ * 2, maxSize_);
+    std::vector<uint8_t> pixels(static_cast<size_t>(grown) * static_cast<size_t>(grown), 0);
+    for (int row = 0; row < size_; ++row)
+        std::copy_n(&pixels_[static_cast<size_t>(row) * static_cast<size_t>(size_)], size_,
+                    &pixels[static_cast<size_t>(row) * static_cast<size_t>(grown)]);
+    pixels_ = std::move(pixels);
+    size_ = grown;
+    // Same glyph positions in pixels; uvs are worked out from size() when drawn.
+    ++version_;
+    dirtyTop_ = 0;
+    dirtyBottom_ = size_;
+    return true;
+}
+
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
+    // The shelves so far keep their places; a grown image adds room to their right and below them.
+    for (;;) {
+        if (TryPlace(w, h, x, y)) return true;
+        if (!Grow()) return false;
+    }
+}
+
+bool GlyphAtlas::TryPlace(int w, int h, int& x, int& y) {
     const int pad = 1;
     if (w + 2 * pad > size_ || h + 2 * pad > size_) return false;
     if (shelfX_ + w + pad > size_) {

@@ -25,13 +25,17 @@ struct AtlasGlyph {
 
 class GlyphAtlas final {
 public:
-    explicit GlyphAtlas(int size = 2048);  // [Limit: 256..4096]
+    // Starts at `initialSize` and doubles (keeping every glyph where it is) until `maxSize` when a
+    // glyph does not fit, so a few HUD texts cost a small image. [Limit: 256..4096]
+    explicit GlyphAtlas(int maxSize = 2048, int initialSize = 512);
 
-    // The glyph at a pixel size (clamped to 1..256), synthetic bold when asked; nullptr when the atlas is full.
+    // The glyph at a pixel size (clamped to 1..256), synthetic bold when asked; nullptr when the atlas is
+    // full at its largest size.
     const AtlasGlyph* Get(const Font& font, int glyph, int pixelSize, bool bold);
     void Reset();
 
-    int size() const { return size_; }
+    int size() const { return size_; }  // pixels along each side now
+    int maxSize() const { return maxSize_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     uint32_t version() const { return version_; }
     uint32_t generation() const { return generation_; }
@@ -42,7 +46,10 @@ public:
 
 private:
     bool Place(int w, int h, int& x, int& y);
+    bool TryPlace(int w, int h, int& x, int& y);
+    bool Grow();
 
+    int maxSize_;
     int size_;
     std::vector<uint8_t> pixels_;
     std::unordered_map<uint64_t, AtlasGlyph> glyphs_;

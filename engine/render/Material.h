@@ -11,7 +11,7 @@
 
 #include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 
 namespace engine {
 

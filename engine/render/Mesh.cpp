@@ -12,7 +12,34 @@ std::atomic<uint64_t> g_nextMeshSerial{1};
 
 Mesh::Mesh() : serial_(g_nextMeshSerial.fetch_add(1)) {}
 
+std::shared_ptr<Mesh> Mesh::Clone() const {
+    auto copy = std::make_shared<Mesh>(name);
+    copy->vertices_ = vertices_;
+    copy->normals_ = normals_;
+    copy->uv_ = uv_;
+    copy->colors_ = colors_;
+    copy->submeshes_ = submeshes_;
+    copy->bounds_ = bounds_;
+    return copy;
+}
+
+bool Mesh::Writable(const char* operation) {
+    if (!readOnly_) return true;
+    LogError("mesh '{}' is shared read-only: {} refused (edit MeshFilter::EditableMesh(), a copy of its own)", name,
+             operation);
+    return false;
+}
+
+void Mesh::SetBounds(const Bounds& b) {
+    if (Writable("SetBounds")) bounds_ = b;
+}
+
+void Mesh::MarkChanged() {
+    if (Writable("MarkChanged")) ++version_;
+}
+
 void Mesh::Clear() {
+    if (!Writable("Clear")) return;
     vertices_.clear();
     normals_.clear();
     uv_.clear();
@@ -23,6 +50,7 @@ void Mesh::Clear() {
 }
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
+    if (!Writable("SetVertices")) return;
     vertices_ = std::move(vertices);
     const size_t n = vertices_.size();
     if (normals_.size() != n) normals_.clear();
@@ -42,6 +70,7 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
 }
 
 bool Mesh::SetNormals(std::vector<Vector3> normals) {
+    if (!Writable("SetNormals")) return false;
     if (!normals.empty() && normals.size() != vertices_.size()) {
         LogError("Mesh '{}': {} normals given for {} vertices", name, normals.size(), vertices_.size());
         return false;
@@ -52,6 +81,7 @@ bool Mesh::SetNormals(std::vector<Vector3> normals) {
 }
 
 bool Mesh::SetUVs(std::vector<Vector2> uv) {
+    if (!Writable("SetUVs")) return false;
     if (!uv.empty() && uv.size() != vertices_.size()) {
         LogError("Mesh '{}': {} uvs given for {} vertices", name, uv.size(), vertices_.size());
         return false;
@@ -62,6 +92,7 @@ bool Mesh::SetUVs(std::vector<Vector2> uv) {
 }
 
 bool Mesh::SetColors(std::vector<Color> colors) {
+    if (!Writable("SetColors")) return false;
     if (!colors.empty() && colors.size() != vertices_.size()) {
         LogError("Mesh '{}': {} colours given for {} vertices", name, colors.size(), vertices_.size());
         return false;
@@ -72,6 +103,7 @@ bool Mesh::SetColors(std::vector<Color> colors) {
 }
 
 bool Mesh::SetTriangles(std::vector<int32_t> triangles, int submesh, bool calculateBounds) {
+    if (!Writable("SetTriangles")) return false;
     if (submesh < 0 || submesh >= subMeshCount()) {
         LogError("Mesh '{}': submesh {} out of range (count {})", name, submesh, subMeshCount());
         return false;
@@ -106,11 +138,13 @@ std::vector<int32_t> Mesh::allTriangles() const {
 }
 
 void Mesh::SetSubMeshCount(int count) {
+    if (!Writable("SetSubMeshCount")) return;
     submeshes_.resize(static_cast<size_t>(count < 1 ? 1 : count));
     MarkChanged();
 }
 
 void Mesh::RecalculateNormals() {
+    if (!Writable("RecalculateNormals")) return;
     std::vector<Vector3> normals(vertices_.size());
     for (const auto& tris : submeshes_) {
         for (size_t i = 0; i + 2 < tris.size(); i += 3) {
@@ -129,6 +163,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
+    if (!Writable("RecalculateBounds")) return;
     if (vertices_.empty()) {
         bounds_ = {};
         return;

@@ -4,9 +4,14 @@
 // normal points to), in the object's local space. Optional arrays (normals, uv, colors) are either empty
 // or exactly as long as `vertices`. Every change bumps `version()` so the GPU side re-uploads a mesh only
 // when it changed; `serial()` names the mesh for caches (never reused within a process).
+//
+// A mesh handed out to many users (the primitives, identical inline meshes of scene files) is
+// read-only: its edits are refused with an error, so one object, or one world, cannot reshape what
+// the others draw. Clone() gives an editable copy; MeshFilter::EditableMesh() makes one on first edit.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,13 +55,21 @@ public:
     void RecalculateNormals();
     void RecalculateBounds();
     const Bounds& bounds() const { return bounds_; }  // local space
-    void SetBounds(const Bounds& b) { bounds_ = b; }
+    void SetBounds(const Bounds& b);
 
     uint32_t version() const { return version_; }
     uint64_t serial() const { return serial_; }
-    void MarkChanged() { ++version_; }
+    void MarkChanged();
+
+    // From now on every edit is refused; there is no way back (users rely on it staying as it is).
+    void MakeReadOnly() { readOnly_ = true; }
+    bool isReadOnly() const { return readOnly_; }
+    // An editable copy with a serial of its own.
+    std::shared_ptr<Mesh> Clone() const;
 
 private:
+    bool Writable(const char* operation);
+
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
     std::vector<Vector2> uv_;
@@ -65,6 +78,7 @@ private:
     Bounds bounds_;
     uint32_t version_ = 1;
     uint64_t serial_ = 0;
+    bool readOnly_ = false;
 };
 
 }  // namespace engine

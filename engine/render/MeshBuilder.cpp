@@ -307,7 +307,11 @@ std::shared_ptr<Mesh> MeshBuilder::Primitive(std::string_view name) {
     else if (key == "Quad") mesh = Quad();
     else if (key == "Dome") mesh = Dome();
     else if (key == "RoundedKey") mesh = RoundedKey();
-    if (mesh) cache.emplace(key, mesh);
+    // One mesh for every user in every world: nobody may change it under the others.
+    if (mesh) {
+        mesh->MakeReadOnly();
+        cache.emplace(key, mesh);
+    }
     return mesh;
 }
 

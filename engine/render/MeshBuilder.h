@@ -33,7 +33,7 @@ public:
                                             float bevel = 0.06f, int cornerSegments = 4);
 
     // Shared default primitive by name: Box (or Cube), Sphere, Capsule, Cylinder, Plane, Quad, Dome,
-    // RoundedKey; nullptr for any other name.
+    // RoundedKey; nullptr for any other name. Read-only (Mesh.h), the same mesh for every world.
     static std::shared_ptr<Mesh> Primitive(std::string_view name);
 };
 

@@ -14,7 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 
 namespace engine {
 

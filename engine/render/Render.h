@@ -19,6 +19,7 @@
 //   RenderService::Of(world).SaveScreenshot("out.png", error);
 #pragma once
 
+#include "engine/draw/Texture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/Light.h"
@@ -31,7 +32,6 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderService.h"
-#include "engine/render/Texture.h"
 #include "engine/render/ThirdPersonFollow.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/render/Window.h"

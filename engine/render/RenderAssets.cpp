@@ -24,31 +24,50 @@ public:
     void Put(const std::string& key, const std::shared_ptr<T>& v) {
         std::lock_guard lock(mutex_);
         table_[key] = v;
-        reverse_[v.get()] = key;
-    }
-    std::string KeyOf(const T* v) {
-        std::lock_guard lock(mutex_);
-        auto it = reverse_.find(v);
-        if (it == reverse_.end()) return {};
-        // The address may belong to a newer object than the one interned under that key.
-        auto entry = table_.find(it->second);
-        if (entry == table_.end() || entry->second.lock().get() != v) return {};
-        return it->second;
     }
 
 private:
     std::mutex mutex_;
     std::unordered_map<std::string, std::weak_ptr<T>> table_;
-    std::unordered_map<const T*, std::string> reverse_;
 };
 
-InternTable<Mesh>& MeshTable() {
-    static InternTable<Mesh> t;
-    return t;
-}
-InternTable<Material>& MaterialTable() {
-    static InternTable<Material> t;
-    return t;
+// The world's tables of shared inline definitions: two worlds reading the same scene text get meshes
+// and materials of their own (a material edited in one world never shows in the other).
+class RenderAssetTables final : public WorldService {
+public:
+    static RenderAssetTables* Of(ReadContext& ctx) {
+        World* world = ctx.world();
+        if (!world) return nullptr;
+        if (auto* t = world->GetService<RenderAssetTables>()) return t;
+        return &world->AddService(std::make_unique<RenderAssetTables>());
+    }
+    InternTable<Mesh> meshes;
+    InternTable<Material> materials;
+};
+
+// Which definition text an interned (read-only) mesh was made from, for writing it back; weak, so it
+// holds no mesh and lets no world reach another's.
+class MeshDefinitions {
+public:
+    void Put(const Mesh* mesh, std::string key) {
+        std::lock_guard lock(mutex_);
+        keys_[mesh] = {mesh->serial(), std::move(key)};
+    }
+    std::string KeyOf(const Mesh* mesh) {
+        std::lock_guard lock(mutex_);
+        auto it = keys_.find(mesh);
+        // The address may belong to a newer mesh than the one recorded.
+        return it != keys_.end() && it->second.first == mesh->serial() ? it->second.second : std::string();
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<const Mesh*, std::pair<uint64_t, std::string>> keys_;
+};
+
+MeshDefinitions& Definitions() {
+    static MeshDefinitions d;
+    return d;
 }
 
 // Reading outside a scene file (material files): references are not allowed, assets come from the world.
@@ -195,7 +214,9 @@ std::shared_ptr<Mesh> ReadMeshJson(const Json& j, ReadContext& ctx) {
         return nullptr;
     }
     const std::string key = j.dump();
-    if (auto shared = MeshTable().Find(key)) return shared;
+    RenderAssetTables* tables = RenderAssetTables::Of(ctx);
+    if (tables)
+        if (auto shared = tables->meshes.Find(key)) return shared;
     kind = j["primitive"].get<std::string>();
     std::shared_ptr<Mesh> mesh;
     float radius = 0.5f, height = 0, width = 0, depth = 0, cornerRadius = 0.15f, bevel = 0.06f;
@@ -225,7 +246,10 @@ std::shared_ptr<Mesh> ReadMeshJson(const Json& j, ReadContext& ctx) {
         ctx.Error("unknown primitive '" + kind + "'");
         return nullptr;
     }
-    MeshTable().Put(key, mesh);
+    // Shared by every object written alike: read-only, like the primitives.
+    mesh->MakeReadOnly();
+    if (tables) tables->meshes.Put(key, mesh);
+    Definitions().Put(mesh.get(), key);
     return mesh;
 }
 
@@ -242,7 +266,7 @@ bool FieldTraits<std::shared_ptr<Mesh>>::Read(std::shared_ptr<Mesh>& v, const Js
 
 Json FieldTraits<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& v, WriteContext& ctx) {
     if (!v) return nullptr;
-    std::string key = MeshTable().KeyOf(v.get());
+    std::string key = Definitions().KeyOf(v.get());
     if (!key.empty()) return Json::parse(key);
     std::string path = ctx.AssetPath(v.get());
     if (!path.empty()) return path;
@@ -265,13 +289,15 @@ bool FieldTraits<std::shared_ptr<Material>>::Read(std::shared_ptr<Material>& v, 
         return true;
     }
     const std::string key = j.dump();
-    if (auto shared = MaterialTable().Find(key)) {
-        v = shared;
-        return true;
-    }
+    RenderAssetTables* tables = RenderAssetTables::Of(ctx);
+    if (tables)
+        if (auto shared = tables->materials.Find(key)) {
+            v = shared;
+            return true;
+        }
     auto m = ReadMaterialJson(j, ctx);
     if (!m) return false;
-    MaterialTable().Put(key, m);
+    if (tables) tables->materials.Put(key, m);
     v = std::move(m);
     return true;
 }

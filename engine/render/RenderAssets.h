@@ -16,9 +16,9 @@
 #include <memory>
 
 #include "engine/core/Reflect.h"
+#include "engine/draw/Texture.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Texture.h"
 
 namespace engine {
 

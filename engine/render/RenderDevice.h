@@ -42,10 +42,15 @@ public:
 // Never draws; reports the given size. ReadPixels fails.
 std::unique_ptr<RenderDevice> CreateNullRenderDevice(int width, int height);
 // OpenGL ES 3 into an offscreen image, without a display (EGL surfaceless Mesa). nullptr with `error`
-// filled when no context can be made. `msaaSamples` 0 or 1 disables multisampling.
-std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int width, int height, std::string& error, int msaaSamples = 4);
+// filled when no context can be made. `msaaSamples` 0 or 1 disables multisampling. Offscreen
+// pictures come from Mesa's software rasteriser, where 4× multisampling and a 2048² shadow map cost
+// about 40 MB of memory and time for tests and screenshots: they default to neither.
+// `shadowMapSize` is in texels [Limit: 256..4096].
+std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int width, int height, std::string& error, int msaaSamples = 0,
+                                                          int shadowMapSize = 1024);
 // OpenGL ES 3 into the window (its context must be current on this thread). The window outlives the device.
-std::unique_ptr<RenderDevice> CreateWindowRenderDevice(Window& window, std::string& error, int msaaSamples = 4);
+std::unique_ptr<RenderDevice> CreateWindowRenderDevice(Window& window, std::string& error, int msaaSamples = 4,
+                                                       int shadowMapSize = 2048);
 
 // Writes RGBA8 pixels (top row first) as a PNG file; false with `error` naming the file.
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);

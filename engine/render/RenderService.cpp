@@ -137,7 +137,7 @@ void RenderService::BuildFrame(World&, RenderFrame& frame) {
     frame.particles.clear();
     frame.ui = uiSource_;
     frame.overlay = &ui_;
-    const bool anyUi = !ui_.items.empty() || (uiSource_ && !uiSource_->items.empty());
+    const bool anyUi = !ui_.empty() || (uiSource_ && !uiSource_->empty());
     frame.text = anyUi || text_ ? &textLayout() : nullptr;
 
     frame.ambientSky = settings.ambientSky;

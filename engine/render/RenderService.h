@@ -14,10 +14,10 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/draw/UiDrawList.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextLayout.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/draw/UiDrawList.h"
 #include "engine/render/GlyphAtlas.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 

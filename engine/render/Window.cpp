@@ -113,8 +113,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RenderDevice> CreateWindowRenderDevice(Window& window, std::string& error, int msaaSamples) {
-    auto device = std::make_unique<gl::GlDevice>(std::make_unique<WindowSurface>(window), msaaSamples);
+std::unique_ptr<RenderDevice> CreateWindowRenderDevice(Window& window, std::string& error, int msaaSamples,
+                                                       int shadowMapSize) {
+    auto device = std::make_unique<gl::GlDevice>(std::make_unique<WindowSurface>(window), msaaSamples,
+                                                 shadowMapSize);
     if (!device->Init(error)) {
         error = "window renderer: " + error;
         return nullptr;

@@ -34,6 +34,12 @@ void Canvas::LayoutTree() {
         rt.LayoutNow();
         return;
     }
+    if (renderMode == RenderMode::WorldSpace) {
+        scaleInUse_ = 1;
+        rt.LayoutWorldRoot();
+        UiSystem::LayoutChildren(transform(), rt.rect());
+        return;
+    }
     scaleInUse_ = ScaleFor(screen);
     rt.LayoutRoot(screen, scaleInUse_);
     UiSystem::LayoutChildren(transform(), rt.rect());
@@ -51,4 +57,4 @@ void Canvas::OnDisable() {
 
 }  // namespace engine
 
-FOAM_REFLECT(engine::Canvas, scaleMode, referenceResolution, matchWidthOrHeight, scaleFactor, sortingOrder)
+FOAM_REFLECT(engine::Canvas, renderMode, scaleMode, referenceResolution, matchWidthOrHeight, scaleFactor, sortingOrder)

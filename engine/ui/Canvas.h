@@ -10,6 +10,12 @@
 // in log space by `matchWidthOrHeight` (0 follows the width, 1 the height), so a layout made for
 // 1920×1080 keeps its proportions on any screen. Canvases draw in ascending `sortingOrder` (equal
 // orders in the order they were enabled); a canvas under another canvas is part of that one.
+//
+// A canvas in WorldSpace mode stands in the world instead: its Transform places, turns and scales it
+// (a canvas of sizeDelta 400×100 with local scale 0.01 is 4×1 world units), its rectangle is its
+// RectTransform's sizeDelta around its pivot, and it is drawn in the 3D pass with depth testing, its
+// face seen by a camera looking along the canvas's forward (+Z), text reading left to right. It takes
+// no pointer events.
 #pragma once
 
 #include <cstdint>
@@ -23,15 +29,19 @@ namespace engine {
 class Canvas final : public Behaviour {
 public:
     enum class ScaleMode : uint8_t { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+    enum class RenderMode : uint8_t { ScreenSpaceOverlay = 0, WorldSpace = 2 };
 
     // Screen pixels per canvas unit for a screen of this size.
     float ScaleFor(Vector2 screenSize) const;
     float scaleFactorInUse() const { return scaleInUse_; }
     bool isRootCanvas() const;
+    // A root canvas in WorldSpace mode (a nested canvas follows its root).
+    bool isWorldSpace() const { return renderMode == RenderMode::WorldSpace && isRootCanvas(); }
 
     // Places the canvas over the screen and lays out every rectangle under it.
     void LayoutTree();
 
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1920, 1080};  // [Limit: > 0] reference pixels
     float matchWidthOrHeight = 0.5f;          // [Limit: 0..1]

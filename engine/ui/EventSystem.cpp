@@ -79,6 +79,9 @@ void EventSystem::FrameBegin(World& world) {
     Input* input = world.GetService<Input>();
     UiSystem* ui = world.GetService<UiSystem>();
     if (!input) return;
+    ui_ = ui;
+    HoverAndScroll(*input);
+    ui_ = nullptr;
     if (input->touchCount() == 0 && pointers_.empty() && !input->GetKey(KeyCode::Mouse0) &&
         !input->GetKeyUp(KeyCode::Mouse0))
         return;
@@ -131,6 +134,31 @@ void EventSystem::FrameBegin(World& world) {
         if (std::find(seen_.begin(), seen_.end(), id) == seen_.end()) Release(id, pointers_[i].position, true);
     }
     ui_ = nullptr;
+}
+
+void EventSystem::HoverAndScroll(Input& input) {
+    const Vector2 wheel = input.mouseScrollDelta();
+    const bool mouseActive = input.mouseDelta().sqrMagnitude() > 0 || wheel.sqrMagnitude() > 0;
+    mouseSeen_ = mouseSeen_ || mouseActive;
+    // Nothing to do until a mouse shows up, and nothing changes while it rests over nothing.
+    if (!mouseSeen_ || (!mouseActive && !hovered_)) return;
+    if (ui_) ui_->RefreshTargets();
+    PointerEventData e;
+    e.pointerId = input.mouseAsTouch ? Input::kMouseFingerId : Input::kMousePointerId;
+    e.position = input.mousePosition();
+    GameObject* hit = ui_ ? ui_->Raycast(e.position) : nullptr;
+    e.pointerEnter = hit;
+    GameObject* enter = GetEventHandler<IPointerEnterHandler>(hit);
+    GameObject* before = hovered_.get();
+    if (enter != before) {
+        hovered_ = enter;
+        if (before) Execute<IPointerExitHandler>(before, e, &IPointerExitHandler::OnPointerExit);
+        if (enter) Execute<IPointerEnterHandler>(enter, e, &IPointerEnterHandler::OnPointerEnter);
+    }
+    if (wheel.sqrMagnitude() > 0) {
+        e.scrollDelta = wheel;
+        ExecuteHierarchy<IScrollHandler>(hit, e, &IScrollHandler::OnScroll);
+    }
 }
 
 void EventSystem::Press(World& world, int id, Vector2 position) {

@@ -9,6 +9,9 @@
 //              object is not the press object, the press is cancelled (OnPointerUp, no click).
 //   release  → OnPointerUp to the press object; OnPointerClick to it when the release is over the same
 //              click handler; OnEndDrag when dragging. A cancelled touch releases without a click.
+//   hover    → the mouse's nearest enter/exit handler above the target under it gets OnPointerEnter
+//              when it changes (OnPointerExit to the previous one), whether a button is down or not.
+//   wheel    → OnScroll to the nearest scroll handler above the target under the mouse.
 // Pointer ids are touch finger ids; the mouse is Input::kMousePointerId unless it acts as a touch.
 #pragma once
 
@@ -19,6 +22,7 @@
 
 namespace engine {
 
+class Input;
 class UiSystem;
 
 class EventSystem final : public WorldService {
@@ -41,9 +45,12 @@ private:
     void Press(World& world, int id, Vector2 position);
     void Move(int id, Vector2 position);
     void Release(int id, Vector2 position, bool canceled);
+    void HoverAndScroll(Input& input);
 
     std::vector<PointerEventData> pointers_;  // the pointers that are down
     std::vector<int> seen_;                   // ids reported this frame
+    Ref<GameObject> hovered_;                 // the enter/exit handler the mouse is over
+    bool mouseSeen_ = false;                  // the mouse moved or scrolled at least once
     UiSystem* ui_ = nullptr;                  // during FrameBegin
 };
 

@@ -15,11 +15,13 @@ class RectTransform;
 
 // Where a graphic lands on screen this frame, worked out by the UI system.
 struct UiPlacement {
-    Rect rect;                 // screen pixels, before rotation
+    Rect rect;                 // screen pixels (a world-space canvas's own units), before rotation
     Vector2 pivot{0.5f, 0.5f};
     float rotationDegrees = 0;
     float scale = 1;           // screen pixels per local unit (for font sizes)
     float alpha = 1;           // product of enclosing canvas groups
+    bool clipped = false;      // under a RectMask2D: draw only inside `clip` (same space as rect)
+    Rect clip;
 };
 
 class Graphic : public Behaviour {

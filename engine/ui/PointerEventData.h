@@ -14,6 +14,7 @@ struct PointerEventData {
     Vector2 position;           // pixels, origin bottom-left
     Vector2 delta;              // pixels moved since the previous event of this pointer
     Vector2 pressPosition;      // where the press started
+    Vector2 scrollDelta;        // mouse wheel this frame (scroll events): +y away from the user
     float clickTime = 0;        // unscaled time of the press
     int clickCount = 0;
     bool eligibleForClick = false;

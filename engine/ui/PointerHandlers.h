@@ -58,4 +58,24 @@ public:
     virtual void OnEndDrag(PointerEventData& eventData) = 0;
 };
 
+// Hover of the mouse: sent to the nearest handler at or above the top-most target when the mouse
+// comes over it, and when it leaves (or the object stops being a target). Touches do not hover.
+class IPointerEnterHandler {
+public:
+    virtual ~IPointerEnterHandler() = default;
+    virtual void OnPointerEnter(PointerEventData& eventData) = 0;
+};
+class IPointerExitHandler {
+public:
+    virtual ~IPointerExitHandler() = default;
+    virtual void OnPointerExit(PointerEventData& eventData) = 0;
+};
+
+// The mouse wheel over the handler (or a child of it), with eventData.scrollDelta.
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& eventData) = 0;
+};
+
 }  // namespace engine

@@ -7,6 +7,9 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/UiComponentLookup.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -72,14 +75,23 @@ void RectTransform::LayoutRoot(Vector2 screenSize, float scale) {
     hasWritten_ = false;
 }
 
+void RectTransform::LayoutWorldRoot() {
+    rect_ = {-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
+    hasWritten_ = false;
+}
+
 void RectTransform::LayoutNow() {
     if (auto* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
         canvas->LayoutTree();
         return;
     }
     Rect parentRect{};
-    if (Transform* p = transform().parent())
+    if (Transform* p = transform().parent()) {
         if (auto* prt = p->gameObject().GetComponent<RectTransform>()) parentRect = prt->rect();
+        // A layout group above drives this rectangle: let it place the siblings first.
+        if (auto* group = ui_detail::FindLayoutGroup(p->gameObject())) group->Arrange(parentRect);
+    }
+    if (auto* fitter = ui_detail::FindFitter(gameObject())) fitter->Fit();
     Layout(parentRect);
     UiSystem::LayoutChildren(transform(), rect_);
 }

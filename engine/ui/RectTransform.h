@@ -49,6 +49,8 @@ public:
     void Layout(const Rect& parentRect);
     // Engine-internal: the canvas root; its rectangle is the screen divided by `scale`.
     void LayoutRoot(Vector2 screenSize, float scale);
+    // Engine-internal: a world-space canvas root; sizeDelta around the pivot, the Transform untouched.
+    void LayoutWorldRoot();
 
 protected:
     void Awake() override;

@@ -32,6 +32,9 @@ void Selectable::OnPointerUp(PointerEventData& eventData) {
     if (pressed_ && pressPointer_ == eventData.pointerId) pressed_ = false;
 }
 
+void Selectable::OnPointerEnter(PointerEventData&) { hovered_ = true; }
+void Selectable::OnPointerExit(PointerEventData&) { hovered_ = false; }
+
 Graphic* Selectable::target() const {
     if (Graphic* g = targetGraphic.get()) return g;
     return ui_detail::FindGraphic(gameObject());
@@ -45,7 +48,10 @@ void Selectable::UpdateVisualState() {
         hadTint_ = false;
         return;
     }
-    Color c = !IsInteractable() ? disabledColor : (isPressed() ? pressedColor : normalColor);
+    Color c = !IsInteractable() ? disabledColor
+              : isPressed()     ? pressedColor
+              : hovered_        ? highlightedColor
+                                : normalColor;
     g->SetTintColor(c * colorMultiplier);
     hadTint_ = true;
 }
@@ -54,6 +60,7 @@ void Selectable::OnEnable() { UiSystem::Of(world()).Register(*this); }
 
 void Selectable::OnDisable() {
     pressed_ = false;
+    hovered_ = false;
     if (auto* ui = world().GetService<UiSystem>()) ui->Unregister(*this);
     if (Graphic* g = target(); g && hadTint_) g->SetTintColor(Color::white());
     hadTint_ = false;
@@ -61,5 +68,5 @@ void Selectable::OnDisable() {
 
 }  // namespace engine
 
-FOAM_REFLECT(engine::Selectable, interactable, transition, targetGraphic, normalColor, pressedColor, disabledColor,
+FOAM_REFLECT(engine::Selectable, interactable, transition, targetGraphic, normalColor, highlightedColor, pressedColor, disabledColor,
              colorMultiplier)

@@ -33,6 +33,8 @@ void Text::Populate(UiDrawBuilder& out, const UiPlacement& placement) {
     t.richText = richText;
     t.wrap = wrap;
     t.bold = bold;
+    t.clipped = placement.clipped;
+    t.clip = placement.clip;
 }
 
 }  // namespace engine

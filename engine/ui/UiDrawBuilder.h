@@ -4,29 +4,30 @@
 
 #include <cstddef>
 
-#include "engine/ui/UiDrawList.h"
+#include "engine/draw/UiDrawList.h"
 
 namespace engine {
 
 class UiDrawBuilder final {
 public:
-    explicit UiDrawBuilder(UiDrawList& list) : list_(list) {}
+    explicit UiDrawBuilder(UiDrawList& list) : items_(list.items) {}
+    explicit UiDrawBuilder(std::vector<UiDrawItem>& items) : items_(items) {}
     // The next item, with every field to be set by the caller.
     UiQuad& AddQuad() { return Next(UiDrawItem::Kind::Quad).quad; }
     UiText& AddText() { return Next(UiDrawItem::Kind::Text).text; }
     // Drops the items left over from a longer list.
-    void Finish() { list_.items.resize(count_); }
+    void Finish() { items_.resize(count_); }
     size_t count() const { return count_; }
 
 private:
     UiDrawItem& Next(UiDrawItem::Kind kind) {
-        if (count_ == list_.items.size()) list_.items.emplace_back();
-        UiDrawItem& item = list_.items[count_++];
+        if (count_ == items_.size()) items_.emplace_back();
+        UiDrawItem& item = items_[count_++];
         if (item.kind != kind && kind == UiDrawItem::Kind::Text) item.quad.texture.reset();
         item.kind = kind;
         return item;
     }
-    UiDrawList& list_;
+    std::vector<UiDrawItem>& items_;
     size_t count_ = 0;
 };
 

@@ -15,7 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/draw/UiDrawList.h"
 
 namespace engine {
 
@@ -45,7 +45,7 @@ public:
     void RaycastAll(Vector2 screenPoint, std::vector<GameObject*>& out) const;
 
     // The object's rectangle in screen pixels (bounds of its corners), laid out now; nullopt for an
-    // object without a RectTransform.
+    // object without a RectTransform, or on a world-space canvas (it has no fixed place on screen).
     std::optional<Rect> ScreenRectOf(GameObject& object);
     std::optional<Vector2> ScreenPointOf(GameObject& object);  // the rectangle's centre
 
@@ -67,9 +67,20 @@ private:
     struct Target {
         Ref<Graphic> graphic;
         RectTransform* rect = nullptr;  // valid while graphic is
+        bool clipped = false;           // only inside `clip` (screen pixels)
+        Rect clip;
+    };
+    // What a node inherits from above while the tree is walked.
+    struct WalkState {
+        float alpha = 1;
+        bool blocks = true;
+        const Matrix4x4* toCanvas = nullptr;  // world-space canvas: world → canvas units; screen: nullptr
+        bool clipped = false;
+        Rect clip;
     };
     void SortedRootCanvases(std::vector<Canvas*>& out) const;
-    void Walk(Transform& node, float alpha, bool blocks, UiDrawBuilder* draw);
+    void Walk(Transform& node, WalkState state, UiDrawBuilder* draw);
+    static bool TargetHit(const Target& target, Vector2 screenPoint);
 
     World& world_;
     UiDrawList drawList_;

@@ -9,8 +9,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/draw/Texture.h"
 #include "engine/render/RenderAssets.h"
-#include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/AudioItem.h"
 

@@ -88,7 +88,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int width, int height, std::string& error, int msaaSamples) {
+std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int width, int height, std::string& error, int msaaSamples,
+                                                          int shadowMapSize) {
     if (width < 1 || height < 1 || width > 8192 || height > 8192) {
         error = "offscreen size " + std::to_string(width) + "x" + std::to_string(height) + " outside 1..8192";
         return nullptr;
@@ -122,7 +123,7 @@ std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int width, int height,
         return nullptr;
     }
     auto device = std::make_unique<gl::GlDevice>(std::make_unique<EglOffscreenSurface>(display, context, width, height),
-                                                 msaaSamples);
+                                                 msaaSamples, shadowMapSize);
     if (!device->Init(error)) {
         error = "offscreen renderer: " + error;
         return nullptr;

@@ -8,14 +8,14 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/draw/Texture.h"
+#include "engine/draw/UiDrawList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextLayout.h"
-#include "engine/render/Texture.h"
 #include "engine/render/gl/GlShaders.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace engine::gl {
 
@@ -66,7 +66,34 @@ unsigned MakeTexture(int w, int h, const uint8_t* rgbaBottomFirst, bool mipmaps,
                     nearest ? GL_NEAREST : (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    if (mipmaps && !nearest) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps && !nearest) {
+        // Mip levels averaged on the CPU: glGenerateMipmap runs a blit shader, which on Mesa's software
+        // rasteriser compiles a pipeline of its own (some megabytes) for a few small images.
+        std::vector<uint8_t> level(rgbaBottomFirst, rgbaBottomFirst + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        std::vector<uint8_t> next;
+        int lw = w, lh = h;
+        for (int mip = 1; lw > 1 || lh > 1; ++mip) {
+            const int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
+            next.assign(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4, 0);
+            for (int y = 0; y < nh; ++y)
+                for (int x = 0; x < nw; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        int sum = 0;
+                        for (int dy = 0; dy < 2; ++dy)
+                            for (int dx = 0; dx < 2; ++dx) {
+                                const int sx = std::min(2 * x + dx, lw - 1), sy = std::min(2 * y + dy, lh - 1);
+                                sum += level[(static_cast<size_t>(sy) * static_cast<size_t>(lw) + static_cast<size_t>(sx)) * 4 +
+                                             static_cast<size_t>(c)];
+                            }
+                        next[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * 4 +
+                             static_cast<size_t>(c)] = static_cast<uint8_t>((sum + 2) / 4);
+                    }
+            glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            level.swap(next);
+            lw = nw;
+            lh = nh;
+        }
+    }
     return id;
 }
 
@@ -80,8 +107,8 @@ int GlDevice::Program::U(const char* name) {
     return loc;
 }
 
-GlDevice::GlDevice(std::unique_ptr<GlSurface> surface, int msaaSamples)
-    : surface_(std::move(surface)), msaa_(msaaSamples) {}
+GlDevice::GlDevice(std::unique_ptr<GlSurface> surface, int msaaSamples, int shadowMapSize)
+    : surface_(std::move(surface)), msaa_(msaaSamples), shadowSize_(std::clamp(shadowMapSize, 256, 4096)) {}
 
 GlDevice::~GlDevice() {
     surface_->MakeCurrent();
@@ -630,15 +657,8 @@ void GlDevice::DrawParticles(const RenderFrame& frame, const Matrix4x4& viewProj
     glDisable(GL_BLEND);
 }
 
-void GlDevice::DrawUi(const RenderFrame& frame) {
-    const bool hasUi = frame.ui && !frame.ui->items.empty();
-    const bool hasOverlay = frame.overlay && !frame.overlay->items.empty();
-    if (!hasUi && !hasOverlay) return;
-    TextLayout* text = frame.text;
-    uiVertices_.clear();
+void GlDevice::AppendUi(const std::vector<UiDrawItem>& items, TextLayout* text) {
     std::vector<UiRun>& runs = uiRuns_;
-    runs.clear();
-    size_t quads = 0;
     auto pushVertex = [&](Vector2 p, Vector2 uv, Color c, Vector2 local, Vector2 half, float radius, float mode,
                           float radial, float origin) {
         const float v[kUiFloats] = {p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a,
@@ -646,17 +666,29 @@ void GlDevice::DrawUi(const RenderFrame& frame) {
         uiVertices_.insert(uiVertices_.end(), v, v + kUiFloats);
     };
     auto beginQuad = [&](unsigned texture) {
-        if (runs.empty() || runs.back().texture != texture) runs.push_back({texture, quads, 0});
+        if (runs.empty() || runs.back().texture != texture) runs.push_back({texture, uiQuads_, 0});
         ++runs.back().quadCount;
-        ++quads;
+        ++uiQuads_;
+    };
+    // Cuts an axis-aligned quad and its uvs at the clip rectangle; false when nothing is left. The
+    // rounded-corner and radial-fill shapes stay whole because their local coordinates are cut with it.
+    auto clipQuad = [](bool clipped, const Rect& clip, Rect& r, Rect& uv) {
+        if (!clipped) return true;
+        const float x0 = std::max(r.x, clip.x), x1 = std::min(r.xMax(), clip.xMax());
+        const float y0 = std::max(r.y, clip.y), y1 = std::min(r.yMax(), clip.yMax());
+        if (x1 <= x0 || y1 <= y0) return false;
+        const float su = uv.width / r.width, sv = uv.height / r.height;
+        uv = {uv.x + (x0 - r.x) * su, uv.y + (y0 - r.y) * sv, (x1 - x0) * su, (y1 - y0) * sv};
+        r = {x0, y0, x1 - x0, y1 - y0};
+        return true;
     };
 
-    auto append = [&](const UiDrawItem& item) {
+    for (const UiDrawItem& item : items) {
         if (item.kind == UiDrawItem::Kind::Quad) {
             const UiQuad& q = item.quad;
-            if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0) return;
+            if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0) continue;
             float amount = Mathf::Clamp01(q.fillAmount);
-            if (q.fill != UiFillMethod::None && amount <= 0) return;
+            if (q.fill != UiFillMethod::None && amount <= 0) continue;
             Rect r = q.rect;
             Rect uv = q.uv;
             // Linear fills cut the rectangle and its uvs; the rounded shape keeps the full rect.
@@ -677,6 +709,7 @@ void GlDevice::DrawUi(const RenderFrame& frame) {
                 r.height = h;
                 uv.height = uh;
             }
+            if (!clipQuad(q.clipped && q.rotationDegrees == 0, q.clip, r, uv)) continue;
             const Vector2 centre = q.rect.center();
             const Vector2 half = q.rect.size() * 0.5f;
             const Vector2 pivot{q.rect.x + q.pivot.x * q.rect.width, q.rect.y + q.pivot.y * q.rect.height};
@@ -695,28 +728,35 @@ void GlDevice::DrawUi(const RenderFrame& frame) {
                 pushVertex(place(corners[k]), uvs[k], q.color, corners[k] - centre, half, q.cornerRadius, 0, radial, origin);
         } else {
             const UiText& t = item.text;
-            if (!text || t.color.a <= 0 || t.text.empty()) return;
+            if (!text || t.color.a <= 0 || t.text.empty()) continue;
             const TextLayoutResult& laid = text->Layout(t);
-            if (laid.glyphs.empty()) return;
+            if (laid.glyphs.empty()) continue;
             const float inv = 1.0f / static_cast<float>(text->atlas().size());
             for (const TextGlyphQuad& g : laid.glyphs) {
                 Color c = g.useBaseColor ? t.color : Color{g.color.r, g.color.g, g.color.b, g.color.a * t.color.a};
+                Rect r{t.rect.x + g.rect.x, t.rect.y + g.rect.y, g.rect.width, g.rect.height};
+                // uv y runs downwards in the atlas: the rect's bottom edge samples the glyph's last row.
+                Rect uv{static_cast<float>(g.atlasX) * inv, static_cast<float>(g.atlasY + g.atlasH) * inv,
+                        static_cast<float>(g.atlasW) * inv, -static_cast<float>(g.atlasH) * inv};
+                if (r.width <= 0 || r.height <= 0 || !clipQuad(t.clipped, t.clip, r, uv)) continue;
                 beginQuad(runs.empty() ? whiteTex_ : runs.back().texture);  // text never breaks a run
-                const float x0 = t.rect.x + g.rect.x, y0 = t.rect.y + g.rect.y;
-                const float x1 = x0 + g.rect.width, y1 = y0 + g.rect.height;
-                const float u0 = static_cast<float>(g.atlasX) * inv, u1 = static_cast<float>(g.atlasX + g.atlasW) * inv;
-                const float vTop = static_cast<float>(g.atlasY) * inv, vBottom = static_cast<float>(g.atlasY + g.atlasH) * inv;
-                pushVertex({x0, y0}, {u0, vBottom}, c, {}, {}, 0, 1, -1, 0);
-                pushVertex({x1, y0}, {u1, vBottom}, c, {}, {}, 0, 1, -1, 0);
-                pushVertex({x1, y1}, {u1, vTop}, c, {}, {}, 0, 1, -1, 0);
-                pushVertex({x0, y1}, {u0, vTop}, c, {}, {}, 0, 1, -1, 0);
+                pushVertex({r.x, r.y}, {uv.x, uv.y}, c, {}, {}, 0, 1, -1, 0);
+                pushVertex({r.xMax(), r.y}, {uv.xMax(), uv.y}, c, {}, {}, 0, 1, -1, 0);
+                pushVertex({r.xMax(), r.yMax()}, {uv.xMax(), uv.yMax()}, c, {}, {}, 0, 1, -1, 0);
+                pushVertex({r.x, r.yMax()}, {uv.x, uv.yMax()}, c, {}, {}, 0, 1, -1, 0);
             }
         }
-    };
-    for (const UiDrawList* layer : {hasUi ? frame.ui : nullptr, hasOverlay ? frame.overlay : nullptr})
-        if (layer)
-            for (const UiDrawItem& item : layer->items) append(item);
-    if (quads == 0) return;
+    }
+}
+
+void GlDevice::FlushUi(const Matrix4x4& toClip, TextLayout* text, bool depthTest) {
+    const size_t quads = uiQuads_;
+    uiQuads_ = 0;
+    if (quads == 0) {
+        uiVertices_.clear();
+        uiRuns_.clear();
+        return;
+    }
     if (text) UploadAtlas(*text);
 
     glBindVertexArray(uiVao_);
@@ -739,23 +779,70 @@ void GlDevice::DrawUi(const RenderFrame& frame) {
     }
 
     glUseProgram(ui_.id);
-    glUniform2f(ui_.U("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+    glUniformMatrix4fv(ui_.U("uMatrix"), 1, GL_FALSE, toClip.data());
     glUniform1i(ui_.U("uTexture"), 0);
     glUniform1i(ui_.U("uAtlas"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, atlasTex_ ? atlasTex_ : whiteTex_);
     glActiveTexture(GL_TEXTURE0);
-    glDisable(GL_DEPTH_TEST);
+    // World-space canvases are hidden by what stands in front of them but write no depth, so their own
+    // items keep the painter's order of the list and stay see-through where they are transparent.
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const UiRun& run : runs) {
+    for (const UiRun& run : uiRuns_) {
         glBindTexture(GL_TEXTURE_2D, run.texture);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
                        Offset(run.firstQuad * 6 * 4));
         ++stats_.drawCalls;
     }
     glDisable(GL_BLEND);
+    if (depthTest) {
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
+    uiVertices_.clear();
+    uiRuns_.clear();
+}
+
+void GlDevice::DrawWorldUi(const RenderFrame& frame, const Matrix4x4& viewProj) {
+    if (!frame.ui || frame.ui->worldCanvases.empty()) return;
+    const auto& canvases = frame.ui->worldCanvases;
+    // Far canvases first, so a near sign blends over a far one.
+    worldCanvasOrder_.clear();
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        if (canvases[i].items.empty()) continue;
+        const Vector3 d = canvases[i].localToWorld.GetColumn3(3) - frame.camera.position;
+        worldCanvasOrder_.push_back({d.sqrMagnitude(), i});
+    }
+    std::stable_sort(worldCanvasOrder_.begin(), worldCanvasOrder_.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [distance, i] : worldCanvasOrder_) {
+        AppendUi(canvases[i].items, frame.text);
+        FlushUi(viewProj * canvases[i].localToWorld, frame.text, true);
+    }
+}
+
+void GlDevice::DrawUi(const RenderFrame& frame) {
+    const bool hasUi = frame.ui && !frame.ui->items.empty();
+    const bool hasOverlay = frame.overlay && !frame.overlay->items.empty();
+    if (!hasUi && !hasOverlay) return;
+    if (hasUi) AppendUi(frame.ui->items, frame.text);
+    if (hasOverlay) AppendUi(frame.overlay->items, frame.text);
+    // Screen pixels (origin bottom-left) to clip space.
+    Matrix4x4 toClip;
+    toClip.m[0][0] = 2.0f / static_cast<float>(width_);
+    toClip.m[1][1] = 2.0f / static_cast<float>(height_);
+    toClip.m[3][0] = -1;
+    toClip.m[3][1] = -1;
+    FlushUi(toClip, frame.text, false);
 }
 
 void GlDevice::EvictUnused() {
@@ -852,6 +939,7 @@ void GlDevice::DrawFrame(const RenderFrame& frame) {
     if (frame.hasCamera) {
         DrawOpaqueAndTransparent(frame, viewProj, lightViewProj);
         DrawParticles(frame, viewProj);
+        DrawWorldUi(frame, viewProj);
     }
     DrawUi(frame);
 
@@ -885,13 +973,16 @@ bool GlDevice::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
     w = width_;
     h = height_;
     rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    std::vector<uint8_t> raw(rgba.size());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    // GL rows are bottom-up; pictures are top-down. The frame is opaque whatever blending left in alpha.
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL rows are bottom-up; pictures are top-down: swap rows in place (no second frame-sized buffer).
+    // The frame is opaque whatever blending left in alpha.
     const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(h - 1 - y) * row], row);
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y + 1) * row),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(h - 1 - y) * row));
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return glGetError() == GL_NO_ERROR;
 }

@@ -20,6 +20,7 @@ class Material;
 class Texture;
 class TextLayout;
 class ParticleEffect;
+struct UiDrawItem;
 struct UiDrawList;
 struct UiQuad;
 }  // namespace engine
@@ -38,7 +39,7 @@ public:
 
 class GlDevice final : public RenderDevice {
 public:
-    GlDevice(std::unique_ptr<GlSurface> surface, int msaaSamples);
+    GlDevice(std::unique_ptr<GlSurface> surface, int msaaSamples, int shadowMapSize = 2048);
     ~GlDevice() override;
     bool Init(std::string& error);
 
@@ -102,6 +103,10 @@ private:
     void DrawSky(const RenderFrame& frame, const Matrix4x4& viewProj);
     void DrawParticles(const RenderFrame& frame, const Matrix4x4& viewProj);
     void DrawUi(const RenderFrame& frame);
+    void DrawWorldUi(const RenderFrame& frame, const Matrix4x4& viewProj);
+    // Adds the items' quads to the UI vertex scratch; FlushUi draws and clears it.
+    void AppendUi(const std::vector<UiDrawItem>& items, TextLayout* text);
+    void FlushUi(const Matrix4x4& toClip, TextLayout* text, bool depthTest);
     void DrawBatch(Batch& batch, bool shadowPass);
     void EvictUnused();
     bool Compile(Program& p, const char* vs, const char* fs, std::string& error);
@@ -136,6 +141,8 @@ private:
         size_t firstQuad, quadCount;
     };
     std::vector<UiRun> uiRuns_;  // scratch lists reused every frame
+    size_t uiQuads_ = 0;
+    std::vector<std::pair<float, size_t>> worldCanvasOrder_;
     std::vector<size_t> transparentScratch_;
     std::vector<const ParticleEffect*> effectScratch_;
     uint64_t frame_ = 0;

@@ -192,15 +192,16 @@ void main() {
 }
 )";
 
-// UI quads and text in screen pixels.
+// UI quads and text: in screen pixels (uMatrix maps pixels to clip space) or in a world-space
+// canvas's units (uMatrix = view-projection × the canvas's placement).
 inline constexpr const char* kUiVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPosition;  // pixels, origin bottom-left
+layout(location = 0) in vec2 aPosition;  // pixels (origin bottom-left) or canvas units
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;     // pixels from the rect centre (before rotation)
 layout(location = 4) in vec2 aHalfSize;
 layout(location = 5) in vec4 aParams;    // corner radius, mode (0 image, 1 text), radial fill, radial origin
-uniform vec2 uScreen;
+uniform mat4 uMatrix;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vLocal;
@@ -212,7 +213,7 @@ void main() {
     vLocal = aLocal;
     vHalfSize = aHalfSize;
     vParams = aParams;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = uMatrix * vec4(aPosition, 0.0, 1.0);
 }
 )";
 

@@ -98,3 +98,51 @@ TEST(RenderAssets, HitEffectPrefabPlaysOnceAndRemovesItself) {
     for (int i = 0; i < 120 && ref; ++i) world.Step(1.0f / 60.0f);
     EXPECT_FALSE(ref) << "the hit effect should destroy itself once finished";
 }
+
+TEST(RenderAssets, TwoWorldsKeepTheirOwnMeshesAndMaterials) {
+    const std::string scene = WriteTemp("render_assets_two_worlds.json", R"({"objects": [
+      {"name": "Dome", "components": [
+          {"type": "MeshFilter", "mesh": {"primitive": "Dome", "radius": 0.3}},
+          {"type": "MeshRenderer", "sharedMaterials": [{"color": "#66CCFF"}]}]},
+      {"name": "Crate", "components": [
+          {"type": "MeshFilter", "mesh": "primitive:Box"}, {"type": "MeshRenderer"}]}
+    ]})");
+    World a, b;
+    for (World* w : {&a, &b}) {
+        io::InstallSceneLoader(*w);
+        std::string error;
+        ASSERT_NE(w->LoadSceneFileNow(scene, "Test", -1, LoadSceneMode::Single, &error), nullptr) << error;
+    }
+    auto* domeA = a.Find("Dome")->GetComponent<MeshRenderer>();
+    auto* domeB = b.Find("Dome")->GetComponent<MeshRenderer>();
+    // Inline definitions are interned per world: a material edited in one world stays in it.
+    EXPECT_NE(domeA->sharedMaterial(), domeB->sharedMaterial());
+    EXPECT_NE(domeA->mesh(), domeB->mesh());
+    domeA->sharedMaterial()->color = Color::red();
+    EXPECT_TRUE(domeB->sharedMaterial()->color == Color(0.4f, 0.8f, 1.0f, 1));
+
+    // Shared meshes are read-only everywhere: an edit in place is refused with an error...
+    MeshFilter& crateA = *a.Find("Crate")->GetComponent<MeshFilter>();
+    MeshFilter& crateB = *b.Find("Crate")->GetComponent<MeshFilter>();
+    ASSERT_EQ(crateA.mesh, crateB.mesh);
+    const std::shared_ptr<Mesh> box = crateA.mesh;
+    const uint32_t version = box->version();
+    {
+        CaptureLogSink log;
+        ScopedLogSink scope(log);
+        EXPECT_FALSE(box->SetNormals({}));
+        box->RecalculateNormals();
+        EXPECT_EQ(box->version(), version);
+        EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    }
+    // ...and the filter's own copy takes the edit, leaving the other world's crate as it was.
+    Mesh& own = crateA.EditableMesh();
+    EXPECT_NE(&own, box.get());
+    EXPECT_NE(own.serial(), box->serial());
+    own.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+    EXPECT_TRUE(own.SetTriangles({0, 1, 2}));
+    EXPECT_EQ(&crateA.EditableMesh(), &own);  // copied once
+    EXPECT_EQ(crateB.mesh, box);
+    EXPECT_EQ(box->vertexCount(), 24);
+    EXPECT_EQ(own.vertexCount(), 3);
+}

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/World.h"
+#include "engine/draw/Texture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Light.h"
@@ -12,7 +13,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderService.h"
-#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 
 using namespace engine;

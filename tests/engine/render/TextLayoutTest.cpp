@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Font.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/TextLayout.h"
 
 using namespace engine;
@@ -124,4 +125,29 @@ TEST_F(TextLayoutTest, InvalidUtf8IsShownAsReplacementNotACrash) {
     TextLayout layout;
     const auto& r = layout.Layout(Label(std::string("ok\xC3\x28\xFF") + "end"));
     EXPECT_GE(r.glyphs.size(), 5u);
+}
+
+TEST_F(TextLayoutTest, AtlasGrowsKeepingItsGlyphsUntilItsLargestSize) {
+    GlyphAtlas atlas(512, 256);
+    const Font& font = *Font::Default();
+    const AtlasGlyph first = *atlas.Get(font, font.GlyphIndex(0x6CE1), 48, false);  // 泡
+    auto pixelsOf = [&](const AtlasGlyph& g) {
+        std::vector<uint8_t> out;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                out.push_back(atlas.pixels()[static_cast<size_t>(g.y + y) * static_cast<size_t>(atlas.size()) +
+                                             static_cast<size_t>(g.x + x)]);
+        return out;
+    };
+    const std::vector<uint8_t> before = pixelsOf(first);
+    // Distinct CJK glyphs at a large size fill 256² quickly, then 512², then nothing more fits.
+    bool full = false;
+    for (uint32_t cp = 0x4E00; cp < 0x4E00 + 400 && !full; ++cp) full = atlas.Get(font, font.GlyphIndex(cp), 48, false) == nullptr;
+    EXPECT_TRUE(full);
+    EXPECT_EQ(atlas.size(), 512);
+    const AtlasGlyph* again = atlas.Get(font, font.GlyphIndex(0x6CE1), 48, false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->x, first.x);
+    EXPECT_EQ(again->y, first.y);
+    EXPECT_EQ(pixelsOf(*again), before);
 }

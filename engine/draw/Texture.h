@@ -1,4 +1,4 @@
-// engine/render/Texture.h — an RGBA8 image kept on the CPU and mirrored to the GPU on demand.
+// engine/draw/Texture.h — an RGBA8 image kept on the CPU and mirrored to the GPU on demand.
 //
 // Rows are stored top row first (as in PNG files); uv (0, 0) is the bottom-left corner of the image.
 // `version()` changes whenever the pixels do (Apply), so the GPU copy is refreshed only then.

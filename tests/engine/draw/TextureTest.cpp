@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/draw/Texture.h"
 #include "engine/render/RenderDevice.h"
-#include "engine/render/Texture.h"
 
 using namespace engine;
 

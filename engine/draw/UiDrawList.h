@@ -1,8 +1,11 @@
-// engine/ui/UiDrawList.h — what the UI asks the renderer to draw this frame, in screen pixels.
+// engine/draw/UiDrawList.h — what the UI asks the renderer to draw this frame, in screen pixels.
 //
 // The UI module fills one list per frame, back to front (later items are drawn on top); the renderer's
 // UI pass draws it. Screen space: origin at the bottom-left corner, x right, y up, in pixels of the
-// window (or offscreen target). Nothing here depends on a graphics API.
+// window (or offscreen target). Canvases that live in the world add one layer each to `worldCanvases`:
+// their items are in the canvas's own units (x right, y up, around its pivot) and `localToWorld` places
+// them; the renderer draws them in the 3D pass, depth tested against the scene. Nothing here depends on
+// a graphics API.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +18,7 @@
 
 namespace engine {
 
-class Texture;  // engine/render/Texture.h; nullptr draws a plain colour
+class Texture;  // engine/draw/Texture.h; nullptr draws a plain colour
 
 enum class UiFillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
 enum class TextAnchor : uint8_t {
@@ -37,6 +40,8 @@ struct UiQuad {
     int fillOrigin = 0;              // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;
     float cornerRadius = 0;          // pixels; rounded panels and buttons
+    bool clipped = false;            // drawn only inside `clip` (a scroll view's viewport)
+    Rect clip;                       // same space as rect; ignored for rotated quads
 };
 
 struct UiText {
@@ -48,6 +53,8 @@ struct UiText {
     bool richText = true;
     bool wrap = true;                // wrap at the rect's width (at spaces, or anywhere between CJK glyphs)
     bool bold = false;
+    bool clipped = false;            // glyphs are cut at `clip`
+    Rect clip;
 };
 
 struct UiDrawItem {
@@ -57,9 +64,20 @@ struct UiDrawItem {
     UiText text;
 };
 
+// One world-space canvas: its items in canvas units, and where the canvas stands in the world.
+struct UiWorldCanvas {
+    Matrix4x4 localToWorld;
+    std::vector<UiDrawItem> items;
+};
+
 struct UiDrawList {
     std::vector<UiDrawItem> items;
-    void Clear() { items.clear(); }
+    std::vector<UiWorldCanvas> worldCanvases;  // drawn in the 3D pass, in this order
+    bool empty() const { return items.empty() && worldCanvases.empty(); }
+    void Clear() {
+        items.clear();
+        worldCanvases.clear();
+    }
     void Add(UiQuad q) { items.push_back({UiDrawItem::Kind::Quad, std::move(q), {}}); }
     void Add(UiText t) { items.push_back({UiDrawItem::Kind::Text, {}, std::move(t)}); }
 };

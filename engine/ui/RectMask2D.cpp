@@ -1,0 +1,5 @@
+#include "engine/ui/RectMask2D.h"
+
+#include "engine/core/Reflect.h"
+
+FOAM_REFLECT(engine::RectMask2D)
