@@ -57,5 +57,6 @@ private:
     float scaleInUse_ = 1;
 };
 FOAM_ENUM_VALUES(Canvas::ScaleMode, ConstantPixelSize, ScaleWithScreenSize)
+FOAM_ENUM_VALUES(Canvas::RenderMode, ScreenSpaceOverlay, WorldSpace)
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 
 namespace engine {
 
@@ -22,5 +23,6 @@ public:
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
 };
+FOAM_ENUM_VALUES(ContentSizeFitter::FitMode, Unconstrained, PreferredSize)
 
 }  // namespace engine

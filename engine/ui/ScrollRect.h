@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/PointerHandlers.h"
@@ -71,5 +72,6 @@ private:
     Vector2 previousPosition_;
     bool dragging_ = false;
 };
+FOAM_ENUM_VALUES(ScrollRect::MovementType, Unrestricted, Elastic, Clamped)
 
 }  // namespace engine

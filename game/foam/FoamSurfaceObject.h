@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 
@@ -61,3 +62,6 @@ public:
     void OnCollisionEnter(engine::Collision& collision) override;
     void OnCollisionStay(engine::Collision& collision) override;
 };
+namespace engine {
+FOAM_ENUM_VALUES(::FoamSurfaceObject::SurfaceKind, BubbleWrap, Keyboard)
+}  // namespace engine

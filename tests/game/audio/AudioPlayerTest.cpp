@@ -6,7 +6,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
-#include "engine/render/Texture.h"
+#include "engine/draw/Texture.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
