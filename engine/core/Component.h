@@ -88,6 +88,7 @@ private:
     friend class World;
     friend class GameObject;
     friend class Behaviour;
+    friend class ObjectIndex;
     GameObject* gameObject_ = nullptr;
     const TypeInfo* typeInfo_ = nullptr;
     uint8_t unusedCallbacks_ = 0;
@@ -96,6 +97,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool startQueued_ = false;
     int32_t listSlot_[3] = {-1, -1, -1};  // index in the Update / LateUpdate / FixedUpdate lists
+    int32_t indexSlot_[2] = {-1, -1};     // slot in the world's lists of its type: all, active
 };
 
 class Behaviour : public Component {

@@ -6,6 +6,7 @@
 
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectIndex_local.h"
 #include "engine/core/Reflect.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const { return roots_; }
 
-World::World(WorldConfig config) : random_(config.seed) {
+World::World(WorldConfig config) : random_(config.seed), index_(std::make_unique<ObjectIndex>()) {
     time_.fixedDeltaTime = config.fixedDeltaTime;
     coroutines_ = std::make_unique<CoroutineScheduler>(time_);
     persistent_ = std::make_unique<Scene>();
@@ -55,6 +56,7 @@ World::~World() {
     // then objects (their anchors empty every Ref), then services.
     coroutines_.reset();
     invocations_.clear();
+    index_->Clear();
     for (auto& o : objects_) {
         for (auto& c : o->components_) c->ReleaseAnchor();
         o->ReleaseAnchor();
@@ -203,9 +205,28 @@ void World::RunPendingStarts() {
 // ---------------------------------------------------------------------------------------------------
 // activation
 
+void World::SetActiveInHierarchy(GameObject& object, bool active) {
+    if (object.activeInHierarchy_ == active) return;
+    object.activeInHierarchy_ = active;
+    if (active) index_->AddTagged(object);
+    else index_->RemoveTagged(object);
+    for (auto& c : object.components_) index_->SetComponentActive(*c, active);
+}
+
+void World::IndexComponent(Component& c) {
+    if (!c.gameObject().isTemplate_) index_->AddComponent(c, c.gameObject().activeInHierarchy_);
+}
+
+void World::OnTagChanging(GameObject& object) { index_->RemoveTagged(object); }
+
+void World::OnTagChanged(GameObject& object) {
+    if (object.activeInHierarchy_) index_->AddTagged(object);
+}
+
 void World::OnComponentAttached(Component& c) {
     GameObject& g = c.gameObject();
     if (dynamic_cast<Transform*>(&c)) c.unusedCallbacks_ = kAllCallbacks;
+    IndexComponent(c);
     if (g.isTemplate_ || !g.activeInHierarchy_) return;
     WakeComponent(c);
     if (c.alive() && g.activeInHierarchy_) EnableComponent(c);
@@ -245,7 +266,7 @@ void World::RefreshActiveInHierarchy(GameObject& object, bool wakeNew) {
                !(loadingScene_ && object.sceneHandle_ == loadingSceneHandle_);
     if (now == object.activeInHierarchy_) return;
     if (now) {
-        object.activeInHierarchy_ = true;
+        SetActiveInHierarchy(object, true);
         if (wakeNew) Activate(object);
     } else {
         Deactivate(object);
@@ -265,7 +286,7 @@ void World::Activate(GameObject& object) {
     for (size_t i = 0; i < children.size(); ++i) {
         GameObject& child = children[i]->gameObject();
         if (child.activeSelf_ && !child.activeInHierarchy_ && !child.destroyRequested_) {
-            child.activeInHierarchy_ = true;
+            SetActiveInHierarchy(child, true);
             Activate(child);
         }
         if (!self || !object.activeInHierarchy_) return;
@@ -274,7 +295,7 @@ void World::Activate(GameObject& object) {
 
 void World::Deactivate(GameObject& object) {
     if (!object.activeInHierarchy_) return;
-    object.activeInHierarchy_ = false;
+    SetActiveInHierarchy(object, false);
     for (size_t i = 0; i < object.components_.size(); ++i) DisableComponent(*object.components_[i]);
     auto& children = object.transform().children_;
     for (size_t i = 0; i < children.size(); ++i) Deactivate(children[i]->gameObject());
@@ -284,7 +305,7 @@ void World::AwakeObjectTree(GameObject& root) {
     Transform* p = root.transform().parent();
     bool parentActive = p ? p->gameObject().activeInHierarchy_ : true;
     if (root.activeInHierarchy_ || !root.activeSelf_ || !parentActive || root.isTemplate_) return;
-    root.activeInHierarchy_ = true;
+    SetActiveInHierarchy(root, true);
     Activate(root);
 }
 
@@ -317,6 +338,7 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
         g.sceneHandle_ = loadingScene_ ? loadingSceneHandle_ : EnsureActiveScene().handle_;
         AddRoot(g);
     }
+    IndexComponent(*g.transform_);
     RefreshActiveInHierarchy(g, true);
     return g;
 }
@@ -426,6 +448,7 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
             dstParent->children_.push_back(g.transform_);
             g.sceneHandle_ = dstParent->gameObject().sceneHandle_;
         }
+        for (auto& c : g.components_) IndexComponent(*c);
         for (Transform* child : src.transform_->children_) copy(child->gameObject(), g.transform_);
         return g;
     };
@@ -522,6 +545,7 @@ void World::DestroyComponentNow(Component& c) {
     DisableComponent(c);
     CancelInvoke(c);
     if (c.awoken_) c.OnDestroy();
+    index_->RemoveComponent(c);
     auto& comps = g.components_;
     for (size_t i = 0; i < comps.size(); ++i) {
         if (comps[i].get() != &c) continue;
@@ -538,7 +562,7 @@ void World::DestroyNow(GameObject& object) {
     for (GameObject* g : subtree) g->destroyRequested_ = true;
     // OnDisable for everything that was enabled, then OnDestroy, parents first.
     for (GameObject* g : subtree) {
-        g->activeInHierarchy_ = false;
+        SetActiveInHierarchy(*g, false);
         for (size_t i = 0; i < g->components_.size(); ++i) {
             Component& c = *g->components_[i];
             DisableComponent(c);
@@ -564,7 +588,9 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::ReleaseObject(GameObject& object) {
+    index_->RemoveTagged(object);
     for (auto& c : object.components_) {
+        index_->RemoveComponent(*c);
         RemoveFromLists(*c);
         c->ReleaseAnchor();
     }
@@ -683,22 +709,17 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     return found;
 }
 
-GameObject* World::FindWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    VisitObjects(false, [&](GameObject& g) {
-        if (g.tag() == tag) found = &g;
-        return found == nullptr;
-    });
-    return found;
-}
+GameObject* World::FindWithTag(std::string_view tag) const { return index_->FirstWithTag(tag); }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    VisitObjects(false, [&](GameObject& g) {
-        if (g.tag() == tag) out.push_back(&g);
-        return true;
-    });
+    index_->CollectWithTag(tag, out);
     return out;
+}
+
+void World::CollectOfType(std::type_index type, bool (*matches)(Component*), bool includeInactive, size_t limit,
+                          std::vector<Component*>& out) const {
+    index_->Collect(type, matches, includeInactive, limit, out);
 }
 
 std::string World::PathOf(const GameObject& object) {

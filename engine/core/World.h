@@ -42,6 +42,7 @@ namespace engine {
 
 class World;
 class CoroutineScheduler;
+class ObjectIndex;
 
 // An engine service living in a world (physics, tweens, audio, input, rendering…). Hooks run at
 // their place in the frame; services are visited in ascending `order` (then registration order).
@@ -103,24 +104,25 @@ public:
     // ---- finding (active objects unless stated) ----
     // A name, or a path "/A/B" from a root ("A/B" also matches any root named A).
     GameObject* Find(std::string_view nameOrPath) const;
+    // Tag and type queries read an index kept as objects change, so they cost what they return.
+    // Results come in the order objects last became active in the hierarchy (a loaded scene's
+    // objects in file order, parents before children; later activations after). With inactive ones
+    // included, in the order the components were added.
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        T* found = nullptr;
-        VisitObjects(includeInactive, [&](GameObject& g) {
-            if (!found) found = g.GetComponent<T>();
-            return found == nullptr;
-        });
-        return found;
+        std::vector<Component*> found;
+        CollectOfType(typeid(T), &MatchesType<T>, includeInactive, 1, found);
+        return found.empty() ? nullptr : dynamic_cast<T*>(found[0]);
     }
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<Component*> found;
+        CollectOfType(typeid(T), &MatchesType<T>, includeInactive, SIZE_MAX, found);
         std::vector<T*> out;
-        VisitObjects(includeInactive, [&](GameObject& g) {
-            g.GetComponents<T>(out);
-            return true;
-        });
+        out.reserve(found.size());
+        for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
         return out;
     }
     // Visits every object of every loaded scene and the persistent scene, parents before children;
@@ -204,6 +206,17 @@ private:
     struct DelayedDestroy;
     enum ListId { kUpdateList = 0, kLateList = 1, kFixedList = 2 };
 
+    template <typename T>
+    static bool MatchesType(Component* c) {
+        return dynamic_cast<T*>(c) != nullptr;
+    }
+    void CollectOfType(std::type_index type, bool (*matches)(Component*), bool includeInactive, size_t limit,
+                       std::vector<Component*>& out) const;
+    void SetActiveInHierarchy(GameObject& object, bool active);  // keeps the index in step
+    void IndexComponent(Component& c);
+    void OnTagChanging(GameObject& object);
+    void OnTagChanged(GameObject& object);
+
     void RegisterService(std::type_index type, void* typed, std::unique_ptr<WorldService> service);
     void ForEachService(const std::function<void(WorldService&)>& fn);
     Scene& EnsureActiveScene();
@@ -238,6 +251,7 @@ private:
 
     Time time_;
     Random random_;
+    std::unique_ptr<ObjectIndex> index_;
     Resources resources_{*this};
     std::vector<std::unique_ptr<GameObject>> objects_;  // owning; order of creation
     std::vector<std::unique_ptr<Scene>> scenes_;

@@ -1,0 +1,158 @@
+#include "engine/core/ObjectIndex_local.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+template <typename T, typename SlotOf>
+int32_t ObjectIndex::Append(List<T>& list, T* item, uint64_t seq, SlotOf slotOf) {
+    (void)slotOf;
+    list.entries.push_back({item, seq});
+    return static_cast<int32_t>(list.entries.size() - 1);
+}
+
+template <typename T, typename SlotOf>
+void ObjectIndex::Erase(List<T>& list, int32_t slot, SlotOf slotOf) {
+    if (slot < 0 || static_cast<size_t>(slot) >= list.entries.size()) return;
+    list.entries[static_cast<size_t>(slot)].item = nullptr;
+    ++list.empty;
+    if (list.empty * 2 < list.entries.size()) return;
+    size_t w = 0;
+    for (auto& e : list.entries) {
+        if (!e.item) continue;
+        slotOf(e.item) = static_cast<int32_t>(w);
+        list.entries[w++] = e;
+    }
+    list.entries.resize(w);
+    list.empty = 0;
+}
+
+// ---- tags ----
+
+void ObjectIndex::AddTagged(GameObject& object) {
+    if (object.tagSlot_ >= 0) return;
+    auto it = tags_.find(std::string_view(object.tag_));
+    if (it == tags_.end()) it = tags_.emplace(object.tag_, List<GameObject>{}).first;
+    object.tagSlot_ = Append(it->second, &object, ++nextSeq_, [](GameObject* g) -> int32_t& { return g->tagSlot_; });
+}
+
+void ObjectIndex::RemoveTagged(GameObject& object) {
+    if (object.tagSlot_ < 0) return;
+    auto it = tags_.find(std::string_view(object.tag_));
+    int32_t slot = object.tagSlot_;
+    object.tagSlot_ = -1;
+    if (it != tags_.end()) Erase(it->second, slot, [](GameObject* g) -> int32_t& { return g->tagSlot_; });
+}
+
+GameObject* ObjectIndex::FirstWithTag(std::string_view tag) const {
+    auto it = tags_.find(tag);
+    if (it == tags_.end()) return nullptr;
+    for (const auto& e : it->second.entries)
+        if (e.item) return e.item;
+    return nullptr;
+}
+
+void ObjectIndex::CollectWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    auto it = tags_.find(tag);
+    if (it == tags_.end()) return;
+    out.reserve(out.size() + it->second.entries.size() - it->second.empty);
+    for (const auto& e : it->second.entries)
+        if (e.item) out.push_back(e.item);
+}
+
+// ---- component types ----
+
+void ObjectIndex::AddComponent(Component& c, bool active) {
+    if (c.indexSlot_[0] >= 0) return;
+    auto it = types_.find(std::type_index(typeid(c)));
+    if (it == types_.end()) {
+        it = types_.emplace(std::type_index(typeid(c)), TypeLists{}).first;
+        typeOrder_.push_back(&it->second);
+    }
+    c.indexSlot_[0] = Append(it->second.all, &c, ++nextSeq_, [](Component* x) -> int32_t& { return x->indexSlot_[0]; });
+    if (active) SetComponentActive(c, true);
+}
+
+void ObjectIndex::SetComponentActive(Component& c, bool active) {
+    if (c.indexSlot_[0] < 0 || (c.indexSlot_[1] >= 0) == active) return;
+    auto it = types_.find(std::type_index(typeid(c)));
+    if (it == types_.end()) return;
+    auto slotOf = [](Component* x) -> int32_t& { return x->indexSlot_[1]; };
+    if (active) {
+        c.indexSlot_[1] = Append(it->second.active, &c, ++nextSeq_, slotOf);
+    } else {
+        int32_t slot = c.indexSlot_[1];
+        c.indexSlot_[1] = -1;
+        Erase(it->second.active, slot, slotOf);
+    }
+}
+
+void ObjectIndex::RemoveComponent(Component& c) {
+    if (c.indexSlot_[0] < 0) return;
+    SetComponentActive(c, false);
+    auto it = types_.find(std::type_index(typeid(c)));
+    int32_t slot = c.indexSlot_[0];
+    c.indexSlot_[0] = -1;
+    if (it != types_.end()) Erase(it->second.all, slot, [](Component* x) -> int32_t& { return x->indexSlot_[0]; });
+}
+
+void ObjectIndex::Collect(std::type_index query, bool (*matches)(Component*), bool includeInactive, size_t limit,
+                          std::vector<Component*>& out) const {
+    // Which concrete types answer this query: tested once per type, on any component of it.
+    QueryCache& cache = queries_[query];
+    for (; cache.typesSeen < typeOrder_.size(); ++cache.typesSeen) cache.unchecked.push_back(typeOrder_[cache.typesSeen]);
+    for (size_t i = 0; i < cache.unchecked.size();) {
+        TypeLists* t = cache.unchecked[i];
+        Component* sample = nullptr;
+        for (const auto& e : t->all.entries)
+            if ((sample = e.item)) break;
+        if (!sample) {
+            ++i;
+            continue;
+        }
+        if (matches(sample)) cache.matching.push_back(t);
+        cache.unchecked[i] = cache.unchecked.back();
+        cache.unchecked.pop_back();
+    }
+
+    std::vector<const List<Component>*> lists;
+    for (TypeLists* t : cache.matching) {
+        const List<Component>& l = includeInactive ? t->all : t->active;
+        if (l.entries.size() > l.empty) lists.push_back(&l);
+    }
+    if (lists.size() == 1 && limit == SIZE_MAX) {
+        out.reserve(out.size() + lists[0]->entries.size() - lists[0]->empty);
+        for (const auto& e : lists[0]->entries)
+            if (e.item) out.push_back(e.item);
+        return;
+    }
+    // Several types: merge their lists by join order.
+    std::vector<size_t> pos(lists.size(), 0);
+    while (out.size() < limit) {
+        const List<Component>::Entry* best = nullptr;
+        size_t bestList = 0;
+        for (size_t i = 0; i < lists.size(); ++i) {
+            auto& entries = lists[i]->entries;
+            while (pos[i] < entries.size() && !entries[pos[i]].item) ++pos[i];
+            if (pos[i] < entries.size() && (!best || entries[pos[i]].seq < best->seq)) {
+                best = &entries[pos[i]];
+                bestList = i;
+            }
+        }
+        if (!best) break;
+        out.push_back(best->item);
+        ++pos[bestList];
+    }
+}
+
+void ObjectIndex::Clear() {
+    tags_.clear();
+    types_.clear();
+    typeOrder_.clear();
+    queries_.clear();
+}
+
+}  // namespace engine
