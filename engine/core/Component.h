@@ -80,11 +80,10 @@ public:
     virtual void OnCollisionExit(Collision& /*collision*/) {}
     virtual void OnControllerColliderHit(ControllerColliderHit& /*hit*/) {}
 
-    // Engine-internal: which per-frame callbacks turned out not to be overridden.
-    enum CallbackBit : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
-    uint8_t unusedCallbacks() const { return unusedCallbacks_; }
-
 private:
+    // Which per-frame callbacks turned out not to be overridden (the world's dispatch lists).
+    enum CallbackBit : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+
     friend class World;
     friend class GameObject;
     friend class Behaviour;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/core/CoroutineScheduler.h"
+#include "engine/core/CoroutineScheduler_local.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectIndex_local.h"
 #include "engine/core/Reflect.h"
@@ -29,8 +29,6 @@ struct World::DelayedDestroy {
 };
 
 namespace {
-constexpr uint8_t kAllCallbacks = Component::kUpdate | Component::kLateUpdate | Component::kFixedUpdate;
-const uint8_t kListBits[3] = {Component::kUpdate, Component::kLateUpdate, Component::kFixedUpdate};
 
 // Collects a subtree, parents before children.
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
@@ -731,6 +729,38 @@ std::string World::PathOf(const GameObject& object) {
         out += **it;
     }
     return out;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// layers
+
+const std::vector<std::string>& World::BuiltinLayerNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n(32);
+        n[0] = "Default";
+        n[1] = "TransparentFX";
+        n[2] = "Ignore Raycast";
+        n[4] = "Water";
+        n[5] = "UI";
+        return n;
+    }();
+    return names;
+}
+
+void World::SetLayerNames(const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size() && i < layerNames_.size(); ++i)
+        if (!names[i].empty()) layerNames_[i] = names[i];
+}
+
+int World::LayerFromName(std::string_view name) const {
+    for (size_t i = 0; i < layerNames_.size(); ++i)
+        if (!layerNames_[i].empty() && layerNames_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string_view World::LayerName(int layer) const {
+    if (layer < 0 || layer >= static_cast<int>(layerNames_.size())) return {};
+    return layerNames_[static_cast<size_t>(layer)];
 }
 
 // ---------------------------------------------------------------------------------------------------

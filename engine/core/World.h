@@ -195,6 +195,14 @@ public:
         services_[typeid(Interface)] = static_cast<void*>(static_cast<Interface*>(&service));
     }
 
+    // ---- layers ----
+    // Names of the 32 layers (index = layer) for layers and masks written as names in files; the
+    // physics settings of this world set them. Built-in names (Default, UI…) until then.
+    void SetLayerNames(const std::vector<std::string>& names);  // empty entries keep the current name
+    int LayerFromName(std::string_view name) const;               // -1 when unknown
+    std::string_view LayerName(int layer) const;                  // "" outside 0..31 or unnamed
+    static const std::vector<std::string>& BuiltinLayerNames();
+
     // Number of objects alive in the world (templates included); for tests and dumps.
     size_t objectCount() const { return objects_.size(); }
 
@@ -205,6 +213,8 @@ private:
     struct Invocation;
     struct DelayedDestroy;
     enum ListId { kUpdateList = 0, kLateList = 1, kFixedList = 2 };
+    static constexpr uint8_t kAllCallbacks = Component::kUpdate | Component::kLateUpdate | Component::kFixedUpdate;
+    static constexpr uint8_t kListBits[3] = {Component::kUpdate, Component::kLateUpdate, Component::kFixedUpdate};
 
     template <typename T>
     static bool MatchesType(Component* c) {
@@ -252,6 +262,7 @@ private:
     Time time_;
     Random random_;
     std::unique_ptr<ObjectIndex> index_;
+    std::vector<std::string> layerNames_ = BuiltinLayerNames();
     Resources resources_{*this};
     std::vector<std::unique_ptr<GameObject>> objects_;  // owning; order of creation
     std::vector<std::unique_ptr<Scene>> scenes_;

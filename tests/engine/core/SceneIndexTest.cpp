@@ -155,8 +155,14 @@ TEST(SceneIndexTest, ResultsComeInTheOrderObjectsBecameActive) {
     EXPECT_EQ(world.FindObjectOfType<Marker>(true), nullptr) << "gone with its object";
 }
 
-TEST(SceneIndexTest, WorldsKeepTheirOwnIndexes) {
+TEST(SceneIndexTest, WorldsKeepTheirOwnIndexesAndLayerNames) {
     World first, second;
+    std::vector<std::string> names(10);
+    names[9] = "Coins";
+    first.SetLayerNames(names);
+    EXPECT_EQ(first.LayerFromName("Coins"), 9);
+    EXPECT_EQ(second.LayerFromName("Coins"), -1);
+    EXPECT_EQ(second.LayerFromName("UI"), 5);
     first.CreateGameObject("P").SetTag("Player");
     second.CreateGameObject("Q").AddComponent<Ball>();
     EXPECT_EQ(second.FindWithTag("Player"), nullptr);
