@@ -97,6 +97,7 @@ private:
     bool startQueued_ = false;
     int32_t listSlot_[3] = {-1, -1, -1};  // index in the Update / LateUpdate / FixedUpdate lists
     int32_t indexSlot_[2] = {-1, -1};     // slot in the world's lists of its type: all, active
+    void* indexLists_ = nullptr;          // those lists (owned by the world's ObjectIndex)
 };
 
 class Behaviour : public Component {

@@ -94,6 +94,7 @@ private:
     int sceneHandle_ = 0;
     size_t worldIndex_ = 0;  // slot in the world's object table
     int32_t tagSlot_ = -1;   // slot in the world's list of active objects with its tag
+    void* tagList_ = nullptr;  // that list (owned by the world's ObjectIndex) while the tag stays
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;

@@ -34,17 +34,31 @@ void ObjectIndex::Erase(List<T>& list, int32_t slot, SlotOf slotOf) {
 
 void ObjectIndex::AddTagged(GameObject& object) {
     if (object.tagSlot_ >= 0) return;
-    auto it = tags_.find(std::string_view(object.tag_));
-    if (it == tags_.end()) it = tags_.emplace(object.tag_, List<GameObject>{}).first;
-    object.tagSlot_ = Append(it->second, &object, ++nextSeq_, [](GameObject* g) -> int32_t& { return g->tagSlot_; });
+    auto* list = static_cast<List<GameObject>*>(object.tagList_);
+    if (!list && lastTag_ && *lastTag_ == object.tag_) list = lastTagList_;
+    if (!list) {
+        auto it = tags_.find(std::string_view(object.tag_));
+        if (it == tags_.end()) it = tags_.emplace(object.tag_, List<GameObject>{}).first;
+        list = &it->second;
+        lastTag_ = &it->first;
+        lastTagList_ = list;
+    }
+    object.tagList_ = list;
+    object.tagSlot_ = Append(*list, &object, ++nextSeq_, [](GameObject* g) -> int32_t& { return g->tagSlot_; });
 }
 
 void ObjectIndex::RemoveTagged(GameObject& object) {
-    if (object.tagSlot_ < 0) return;
-    auto it = tags_.find(std::string_view(object.tag_));
-    int32_t slot = object.tagSlot_;
-    object.tagSlot_ = -1;
-    if (it != tags_.end()) Erase(it->second, slot, [](GameObject* g) -> int32_t& { return g->tagSlot_; });
+    if (object.tagSlot_ >= 0) {
+        int32_t slot = object.tagSlot_;
+        object.tagSlot_ = -1;
+        Erase(*static_cast<List<GameObject>*>(object.tagList_), slot,
+              [](GameObject* g) -> int32_t& { return g->tagSlot_; });
+    }
+}
+
+void ObjectIndex::ForgetTag(GameObject& object) {
+    RemoveTagged(object);
+    object.tagList_ = nullptr;
 }
 
 GameObject* ObjectIndex::FirstWithTag(std::string_view tag) const {
@@ -67,36 +81,46 @@ void ObjectIndex::CollectWithTag(std::string_view tag, std::vector<GameObject*>&
 
 void ObjectIndex::AddComponent(Component& c, bool active) {
     if (c.indexSlot_[0] >= 0) return;
-    auto it = types_.find(std::type_index(typeid(c)));
-    if (it == types_.end()) {
-        it = types_.emplace(std::type_index(typeid(c)), TypeLists{}).first;
-        typeOrder_.push_back(&it->second);
+    // Objects come with the same few types in a row (a transform, then the same components).
+    std::type_index type(typeid(c));
+    TypeLists* lists = nullptr;
+    for (auto& [t, l] : recentTypes_)
+        if (l && t == type) lists = l;
+    if (!lists) {
+        auto it = types_.find(type);
+        if (it == types_.end()) {
+            it = types_.emplace(type, TypeLists{}).first;
+            typeOrder_.push_back(&it->second);
+        }
+        lists = &it->second;
+        recentTypes_[nextRecent_] = {type, lists};
+        nextRecent_ = (nextRecent_ + 1) % recentTypes_.size();
     }
-    c.indexSlot_[0] = Append(it->second.all, &c, ++nextSeq_, [](Component* x) -> int32_t& { return x->indexSlot_[0]; });
+    c.indexLists_ = lists;
+    c.indexSlot_[0] = Append(lists->all, &c, ++nextSeq_, [](Component* x) -> int32_t& { return x->indexSlot_[0]; });
     if (active) SetComponentActive(c, true);
 }
 
 void ObjectIndex::SetComponentActive(Component& c, bool active) {
     if (c.indexSlot_[0] < 0 || (c.indexSlot_[1] >= 0) == active) return;
-    auto it = types_.find(std::type_index(typeid(c)));
-    if (it == types_.end()) return;
+    auto& lists = *static_cast<TypeLists*>(c.indexLists_);
     auto slotOf = [](Component* x) -> int32_t& { return x->indexSlot_[1]; };
     if (active) {
-        c.indexSlot_[1] = Append(it->second.active, &c, ++nextSeq_, slotOf);
+        c.indexSlot_[1] = Append(lists.active, &c, ++nextSeq_, slotOf);
     } else {
         int32_t slot = c.indexSlot_[1];
         c.indexSlot_[1] = -1;
-        Erase(it->second.active, slot, slotOf);
+        Erase(lists.active, slot, slotOf);
     }
 }
 
 void ObjectIndex::RemoveComponent(Component& c) {
     if (c.indexSlot_[0] < 0) return;
     SetComponentActive(c, false);
-    auto it = types_.find(std::type_index(typeid(c)));
     int32_t slot = c.indexSlot_[0];
     c.indexSlot_[0] = -1;
-    if (it != types_.end()) Erase(it->second.all, slot, [](Component* x) -> int32_t& { return x->indexSlot_[0]; });
+    Erase(static_cast<TypeLists*>(c.indexLists_)->all, slot, [](Component* x) -> int32_t& { return x->indexSlot_[0]; });
+    c.indexLists_ = nullptr;
 }
 
 void ObjectIndex::Collect(std::type_index query, bool (*matches)(Component*), bool includeInactive, size_t limit,
@@ -149,6 +173,9 @@ void ObjectIndex::Collect(std::type_index query, bool (*matches)(Component*), bo
 }
 
 void ObjectIndex::Clear() {
+    lastTag_ = nullptr;
+    lastTagList_ = nullptr;
+    recentTypes_.fill({typeid(void), nullptr});
     tags_.clear();
     types_.clear();
     typeOrder_.clear();

@@ -8,6 +8,7 @@
 // lists are compacted once half of them is empty.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ public:
     // Tags: active objects only.
     void AddTagged(GameObject& object);
     void RemoveTagged(GameObject& object);
+    void ForgetTag(GameObject& object);  // before the tag changes
     GameObject* FirstWithTag(std::string_view tag) const;
     void CollectWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
 
@@ -72,6 +74,12 @@ private:
     std::vector<TypeLists*> typeOrder_;  // in order of first appearance
     mutable std::unordered_map<std::type_index, QueryCache> queries_;
     uint64_t nextSeq_ = 0;
+    // Lookups skipped for the tag and the types seen last.
+    const std::string* lastTag_ = nullptr;
+    List<GameObject>* lastTagList_ = nullptr;
+    std::array<std::pair<std::type_index, TypeLists*>, 4> recentTypes_{
+        {{typeid(void), nullptr}, {typeid(void), nullptr}, {typeid(void), nullptr}, {typeid(void), nullptr}}};
+    size_t nextRecent_ = 0;
 };
 
 }  // namespace engine

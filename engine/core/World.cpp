@@ -215,7 +215,7 @@ void World::IndexComponent(Component& c) {
     if (!c.gameObject().isTemplate_) index_->AddComponent(c, c.gameObject().activeInHierarchy_);
 }
 
-void World::OnTagChanging(GameObject& object) { index_->RemoveTagged(object); }
+void World::OnTagChanging(GameObject& object) { index_->ForgetTag(object); }
 
 void World::OnTagChanged(GameObject& object) {
     if (object.activeInHierarchy_) index_->AddTagged(object);
