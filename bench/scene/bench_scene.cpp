@@ -70,4 +70,14 @@ static void BM_RenderersWithBounds(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderersWithBounds)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The listing alone, without the bounds.
+static void BM_ListRenderers(benchmark::State& state) {
+    World& world = SceneOf(static_cast<int>(state.range(0))).world;
+    for (auto _ : state) {
+        auto renderers = world.FindObjectsOfType<Renderer>();
+        benchmark::DoNotOptimize(renderers.data());
+    }
+}
+BENCHMARK(BM_ListRenderers)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

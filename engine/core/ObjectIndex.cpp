@@ -123,8 +123,8 @@ void ObjectIndex::RemoveComponent(Component& c) {
     c.indexLists_ = nullptr;
 }
 
-void ObjectIndex::Collect(std::type_index query, bool (*matches)(Component*), bool includeInactive, size_t limit,
-                          std::vector<Component*>& out) const {
+void ObjectIndex::Collect(std::type_index query, void* (*cast)(Component*), bool includeInactive, size_t limit,
+                          std::vector<void*>& out) const {
     // Which concrete types answer this query: tested once per type, on any component of it.
     QueryCache& cache = queries_[query];
     for (; cache.typesSeen < typeOrder_.size(); ++cache.typesSeen) cache.unchecked.push_back(typeOrder_[cache.typesSeen]);
@@ -137,38 +137,40 @@ void ObjectIndex::Collect(std::type_index query, bool (*matches)(Component*), bo
             ++i;
             continue;
         }
-        if (matches(sample)) cache.matching.push_back(t);
+        if (void* as = cast(sample))
+            cache.matching.push_back({t, static_cast<char*>(as) - reinterpret_cast<char*>(sample)});
         cache.unchecked[i] = cache.unchecked.back();
         cache.unchecked.pop_back();
     }
 
-    std::vector<const List<Component>*> lists;
-    for (TypeLists* t : cache.matching) {
-        const List<Component>& l = includeInactive ? t->all : t->active;
-        if (l.entries.size() > l.empty) lists.push_back(&l);
+    struct Run {
+        const List<Component>* list;
+        std::ptrdiff_t offset;
+        size_t pos;
+    };
+    std::vector<Run> runs;
+    for (const Match& m : cache.matching) {
+        const List<Component>& l = includeInactive ? m.lists->all : m.lists->active;
+        if (l.entries.size() > l.empty) runs.push_back({&l, m.offset, 0});
     }
-    if (lists.size() == 1 && limit == SIZE_MAX) {
-        out.reserve(out.size() + lists[0]->entries.size() - lists[0]->empty);
-        for (const auto& e : lists[0]->entries)
-            if (e.item) out.push_back(e.item);
+    auto converted = [](Component* c, std::ptrdiff_t offset) -> void* { return reinterpret_cast<char*>(c) + offset; };
+    if (runs.size() == 1 && limit == SIZE_MAX) {
+        out.reserve(out.size() + runs[0].list->entries.size() - runs[0].list->empty);
+        for (const auto& e : runs[0].list->entries)
+            if (e.item) out.push_back(converted(e.item, runs[0].offset));
         return;
     }
     // Several types: merge their lists by join order.
-    std::vector<size_t> pos(lists.size(), 0);
     while (out.size() < limit) {
-        const List<Component>::Entry* best = nullptr;
-        size_t bestList = 0;
-        for (size_t i = 0; i < lists.size(); ++i) {
-            auto& entries = lists[i]->entries;
-            while (pos[i] < entries.size() && !entries[pos[i]].item) ++pos[i];
-            if (pos[i] < entries.size() && (!best || entries[pos[i]].seq < best->seq)) {
-                best = &entries[pos[i]];
-                bestList = i;
-            }
+        Run* best = nullptr;
+        for (Run& r : runs) {
+            auto& entries = r.list->entries;
+            while (r.pos < entries.size() && !entries[r.pos].item) ++r.pos;
+            if (r.pos < entries.size() && (!best || entries[r.pos].seq < best->list->entries[best->pos].seq)) best = &r;
         }
         if (!best) break;
-        out.push_back(best->item);
-        ++pos[bestList];
+        out.push_back(converted(best->list->entries[best->pos].item, best->offset));
+        ++best->pos;
     }
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,10 +35,11 @@ public:
     void AddComponent(Component& c, bool active);
     void SetComponentActive(Component& c, bool active);
     void RemoveComponent(Component& c);
-    // Components whose concrete type passes `matches` (a cast to the queried type), in join order
-    // across every matching type; stops after `limit`.
-    void Collect(std::type_index query, bool (*matches)(Component*), bool includeInactive, size_t limit,
-                 std::vector<Component*>& out) const;
+    // Components whose concrete type `cast` converts to the queried type, converted, in join order
+    // across every matching type; stops after `limit`. The conversion is worked out once per concrete
+    // type: within objects of one complete type a base sits at a fixed offset.
+    void Collect(std::type_index query, void* (*cast)(Component*), bool includeInactive, size_t limit,
+                 std::vector<void*>& out) const;
 
     void Clear();
 
@@ -54,8 +56,12 @@ private:
     struct TypeLists {
         List<Component> all, active;
     };
+    struct Match {
+        TypeLists* lists;
+        std::ptrdiff_t offset;  // from the Component to the queried type
+    };
     struct QueryCache {
-        std::vector<TypeLists*> matching;
+        std::vector<Match> matching;
         std::vector<TypeLists*> unchecked;  // types with no component to test when last asked
         size_t typesSeen = 0;
     };

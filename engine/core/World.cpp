@@ -715,9 +715,9 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
     return out;
 }
 
-void World::CollectOfType(std::type_index type, bool (*matches)(Component*), bool includeInactive, size_t limit,
-                          std::vector<Component*>& out) const {
-    index_->Collect(type, matches, includeInactive, limit, out);
+void World::CollectOfType(std::type_index type, void* (*cast)(Component*), bool includeInactive, size_t limit,
+                          std::vector<void*>& out) const {
+    index_->Collect(type, cast, includeInactive, limit, out);
 }
 
 std::string World::PathOf(const GameObject& object) {

@@ -112,17 +112,16 @@ public:
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        std::vector<Component*> found;
-        CollectOfType(typeid(T), &MatchesType<T>, includeInactive, 1, found);
-        return found.empty() ? nullptr : dynamic_cast<T*>(found[0]);
+        std::vector<void*> found;
+        CollectOfType(typeid(T), &CastTo<T>, includeInactive, 1, found);
+        return found.empty() ? nullptr : static_cast<T*>(found[0]);
     }
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        std::vector<Component*> found;
-        CollectOfType(typeid(T), &MatchesType<T>, includeInactive, SIZE_MAX, found);
-        std::vector<T*> out;
-        out.reserve(found.size());
-        for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
+        std::vector<void*> found;
+        CollectOfType(typeid(T), &CastTo<T>, includeInactive, SIZE_MAX, found);
+        std::vector<T*> out(found.size());
+        for (size_t i = 0; i < found.size(); ++i) out[i] = static_cast<T*>(found[i]);
         return out;
     }
     // Visits every object of every loaded scene and the persistent scene, parents before children;
@@ -217,11 +216,11 @@ private:
     static constexpr uint8_t kListBits[3] = {Component::kUpdate, Component::kLateUpdate, Component::kFixedUpdate};
 
     template <typename T>
-    static bool MatchesType(Component* c) {
-        return dynamic_cast<T*>(c) != nullptr;
+    static void* CastTo(Component* c) {
+        return static_cast<void*>(dynamic_cast<T*>(c));
     }
-    void CollectOfType(std::type_index type, bool (*matches)(Component*), bool includeInactive, size_t limit,
-                       std::vector<Component*>& out) const;
+    void CollectOfType(std::type_index type, void* (*cast)(Component*), bool includeInactive, size_t limit,
+                       std::vector<void*>& out) const;
     void SetActiveInHierarchy(GameObject& object, bool active);  // keeps the index in step
     void IndexComponent(Component& c);
     void OnTagChanging(GameObject& object);

@@ -17,6 +17,13 @@ class Ball final : public Shape {};
 class Crate final : public Shape {};
 class Marker final : public Component {};
 
+// An interface beside the component base: results must point at the interface, not the component.
+struct Hittable {
+    virtual ~Hittable() = default;
+    int hits = 0;
+};
+class Target final : public Behaviour, public Hittable {};
+
 // What the queries answered before the index: a walk over every object.
 std::set<GameObject*> WalkTagged(World& world, const std::string& tag) {
     std::set<GameObject*> out;
@@ -53,6 +60,7 @@ FOAM_REFLECT_BASE(Ball, Shape)
 FOAM_REFLECT(Crate)
 FOAM_REFLECT_BASE(Crate, Shape)
 FOAM_REFLECT(Marker)
+FOAM_REFLECT(Target)
 
 TEST(SceneIndexTest, QueriesAgreeWithAWalkThroughRandomChanges) {
     World world;
@@ -169,4 +177,14 @@ TEST(SceneIndexTest, WorldsKeepTheirOwnIndexesAndLayerNames) {
     EXPECT_EQ(first.FindObjectOfType<Ball>(), nullptr);
     EXPECT_NE(first.FindWithTag("Player"), nullptr);
     EXPECT_NE(second.FindObjectOfType<Ball>(), nullptr);
+}
+
+TEST(SceneIndexTest, QueriesByAnInterfaceReturnTheInterface) {
+    World world;
+    Target& t1 = world.CreateGameObject("T1").AddComponent<Target>();
+    world.CreateGameObject("B").AddComponent<Ball>();
+    Target& t2 = world.CreateGameObject("T2").AddComponent<Target>();
+    std::vector<Hittable*> found = world.FindObjectsOfType<Hittable>();
+    EXPECT_EQ(found, (std::vector<Hittable*>{static_cast<Hittable*>(&t1), static_cast<Hittable*>(&t2)}));
+    EXPECT_EQ(world.FindObjectOfType<Hittable>(), static_cast<Hittable*>(&t1));
 }
