@@ -80,14 +80,14 @@ public:
     virtual void OnCollisionExit(Collision& /*collision*/) {}
     virtual void OnControllerColliderHit(ControllerColliderHit& /*hit*/) {}
 
-    // Engine-internal: which per-frame callbacks turned out not to be overridden.
-    enum CallbackBit : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
-    uint8_t unusedCallbacks() const { return unusedCallbacks_; }
-
 private:
+    // Which per-frame callbacks turned out not to be overridden (the world's dispatch lists).
+    enum CallbackBit : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+
     friend class World;
     friend class GameObject;
     friend class Behaviour;
+    friend class ObjectIndex;
     GameObject* gameObject_ = nullptr;
     const TypeInfo* typeInfo_ = nullptr;
     uint8_t unusedCallbacks_ = 0;
@@ -96,6 +96,8 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool startQueued_ = false;
     int32_t listSlot_[3] = {-1, -1, -1};  // index in the Update / LateUpdate / FixedUpdate lists
+    int32_t indexSlot_[2] = {-1, -1};     // slot in the world's lists of its type: all, active
+    void* indexLists_ = nullptr;          // those lists (owned by the world's ObjectIndex)
 };
 
 class Behaviour : public Component {

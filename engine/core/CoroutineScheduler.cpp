@@ -1,4 +1,4 @@
-#include "engine/core/CoroutineScheduler.h"
+#include "engine/core/CoroutineScheduler_local.h"
 
 #include <algorithm>
 #include <exception>

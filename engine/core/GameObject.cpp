@@ -18,6 +18,13 @@ void GameObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
+void GameObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    world_->OnTagChanging(*this);
+    tag_ = std::move(tag);
+    world_->OnTagChanged(*this);
+}
+
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;

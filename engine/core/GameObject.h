@@ -26,7 +26,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer);  // 0..31; other values are clamped with a warning
@@ -78,6 +78,7 @@ public:
 private:
     friend class World;
     friend class Transform;
+    friend class ObjectIndex;
     GameObject(World& world, std::string name);
     void Attach(std::unique_ptr<Component> component, const TypeInfo* type);
     template <typename T>
@@ -92,6 +93,8 @@ private:
     int layer_ = 0;
     int sceneHandle_ = 0;
     size_t worldIndex_ = 0;  // slot in the world's object table
+    int32_t tagSlot_ = -1;   // slot in the world's list of active objects with its tag
+    void* tagList_ = nullptr;  // that list (owned by the world's ObjectIndex) while the tag stays
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;

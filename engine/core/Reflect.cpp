@@ -7,24 +7,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine {
-
-namespace {
-std::vector<std::string>& LayerNames() {
-    static std::vector<std::string> names = [] {
-        std::vector<std::string> n(32);
-        n[0] = "Default";
-        n[1] = "TransparentFX";
-        n[2] = "Ignore Raycast";
-        n[4] = "Water";
-        n[5] = "UI";
-        return n;
-    }();
-    return names;
-}
-
-}  // namespace
 
 namespace detail {
 bool ReadNumber(const Json& j, ReadContext& ctx, double& out, const char* what) {
@@ -122,6 +107,14 @@ Json FieldTraits<Bounds>::Write(const Bounds& v, WriteContext&) {
     return Json{{"center", Json::array({v.center.x, v.center.y, v.center.z})}, {"size", Json::array({s.x, s.y, s.z})}};
 }
 
+int LayerFromName(const World* world, std::string_view name) {
+    if (world) return world->LayerFromName(name);
+    const auto& builtin = World::BuiltinLayerNames();
+    for (size_t i = 0; i < builtin.size(); ++i)
+        if (!builtin[i].empty() && builtin[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
 bool FieldTraits<LayerMask>::Read(LayerMask& v, const Json& j, ReadContext& ctx) {
     if (j.is_number_integer()) {
         v.value = static_cast<int32_t>(j.get<int64_t>());
@@ -135,7 +128,7 @@ bool FieldTraits<LayerMask>::Read(LayerMask& v, const Json& j, ReadContext& ctx)
     for (const auto& e : j) {
         int layer = -1;
         if (e.is_number_integer()) layer = e.get<int>();
-        else if (e.is_string()) layer = LayerFromName(e.get<std::string>());
+        else if (e.is_string()) layer = LayerFromName(ctx.world(), e.get<std::string>());
         if (layer < 0 || layer > 31) {
             ctx.Error("unknown layer " + e.dump());
             return false;
@@ -144,24 +137,6 @@ bool FieldTraits<LayerMask>::Read(LayerMask& v, const Json& j, ReadContext& ctx)
     }
     v.value = mask;
     return true;
-}
-
-void SetLayerNames(const std::vector<std::string>& names) {
-    auto& n = LayerNames();
-    for (size_t i = 0; i < names.size() && i < 32; ++i)
-        if (!names[i].empty()) n[i] = names[i];
-}
-
-int LayerFromName(std::string_view name) {
-    auto& n = LayerNames();
-    for (size_t i = 0; i < n.size(); ++i)
-        if (!n[i].empty() && n[i] == name) return static_cast<int>(i);
-    return -1;
-}
-
-std::string_view LayerName(int layer) {
-    if (layer < 0 || layer > 31) return {};
-    return LayerNames()[static_cast<size_t>(layer)];
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {

@@ -200,10 +200,8 @@ struct FieldTraits<LayerMask> {
     static Json Write(const LayerMask& v, WriteContext&) { return v.value; }
 };
 
-// Layer names for masks written as names; set by the physics settings loader.
-void SetLayerNames(const std::vector<std::string>& names);  // index = layer
-int LayerFromName(std::string_view name);                  // -1 when unknown
-std::string_view LayerName(int layer);
+// A layer by name in the world's layer names (World::LayerFromName), or the built-in names without one.
+int LayerFromName(const World* world, std::string_view name);
 
 template <typename T>
 struct FieldTraits<Ref<T>> {

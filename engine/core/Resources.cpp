@@ -1,5 +1,6 @@
 #include "engine/core/Resources.h"
 
+#include <filesystem>
 #include <mutex>
 
 #include "engine/core/Log.h"
@@ -10,6 +11,21 @@ namespace {
 std::unordered_map<std::type_index, AssetLoaderFn>& Loaders() {
     static std::unordered_map<std::type_index, AssetLoaderFn> loaders;
     return loaders;
+}
+}  // namespace
+
+namespace {
+// True when a file exists at `full` or at `full` with some extension (loaders probe several).
+bool AnyFileFor(const std::string& full) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(full, ec)) return true;
+    fs::path p(full);
+    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    std::string stem = p.filename().string() + ".";
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(stem, 0) == 0) return true;
+    return false;
 }
 }  // namespace
 
@@ -31,37 +47,42 @@ bool Resources::SafeJoin(const std::string& root, std::string_view path, std::st
     return true;
 }
 
-std::shared_ptr<void> Resources::LoadUntyped(std::type_index type, std::string_view path, std::string* error) {
+std::shared_ptr<void> Resources::LoadUntyped(std::type_index type, std::string_view path, std::string* error,
+                                             bool absenceExpected) {
     Key key{type, std::string(path)};
     auto it = cache_.find(key);
-    if (it != cache_.end()) {
-        if (!it->second && error) *error = "could not be loaded";
-        return it->second;
+    if (it == cache_.end()) {
+        Entry entry;
+        auto loader = Loaders().find(type);
+        std::string full;
+        if (loader == Loaders().end()) {
+            entry.error = "no loader for this asset type";
+        } else if (!SafeJoin(root_, path, full)) {
+            entry.error = "the path must stay inside the asset folder";
+        } else {
+            entry.asset = loader->second(world_, full, entry.error);
+            if (!entry.asset) {
+                entry.missing = !AnyFileFor(full);
+                if (entry.error.empty()) entry.error = "not found";
+            }
+        }
+        it = cache_.emplace(std::move(key), std::move(entry)).first;
     }
-    std::string message;
-    std::shared_ptr<void> asset;
-    auto loader = Loaders().find(type);
-    std::string full;
-    if (loader == Loaders().end()) {
-        message = "no loader for this asset type";
-    } else if (!SafeJoin(root_, path, full)) {
-        message = "the path must stay inside the asset folder";
-    } else {
-        asset = loader->second(world_, full, message);
-        if (!asset && message.empty()) message = "not found";
+    Entry& entry = it->second;
+    if (entry.asset) return entry.asset;
+    if (error) *error = entry.error;
+    // Logged once per path, unless the caller expects it may be absent and it is.
+    if (!entry.reported && !(absenceExpected && entry.missing)) {
+        entry.reported = true;
+        LogError("asset '{}': {}", it->first.path, entry.error);
     }
-    if (!asset) {
-        LogError("asset '{}': {}", path, message);
-        if (error) *error = message;
-    }
-    cache_.emplace(std::move(key), asset);
-    return asset;
+    return nullptr;
 }
 
 std::string Resources::PathOf(const void* asset) const {
     if (!asset) return {};
     for (auto& [k, v] : cache_)
-        if (v.get() == asset) return k.path;
+        if (v.asset.get() == asset) return k.path;
     return {};
 }
 

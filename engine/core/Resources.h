@@ -35,12 +35,23 @@ public:
     std::shared_ptr<T> Load(std::string_view path) {
         return std::static_pointer_cast<T>(LoadUntyped(typeid(T), path, nullptr));
     }
+    // For callers that expect a resource may be absent: nullptr and no log line when no file exists for
+    // the path (whatever its extension). A file that exists but fails to load is still an error, logged.
+    template <typename T>
+    std::shared_ptr<T> TryLoad(std::string_view path) {
+        return std::static_pointer_cast<T>(LoadUntyped(typeid(T), path, nullptr, /*absenceExpected=*/true));
+    }
     // Resources.Load of a resource folder: the path is relative to "<root>/Resources".
     template <typename T>
     std::shared_ptr<T> LoadResource(std::string_view path) {
         return Load<T>(std::string("Resources/") + std::string(path));
     }
-    std::shared_ptr<void> LoadUntyped(std::type_index type, std::string_view path, std::string* error);
+    template <typename T>
+    std::shared_ptr<T> TryLoadResource(std::string_view path) {
+        return TryLoad<T>(std::string("Resources/") + std::string(path));
+    }
+    std::shared_ptr<void> LoadUntyped(std::type_index type, std::string_view path, std::string* error,
+                                      bool absenceExpected = false);
     // The path an asset was loaded from ("" when unknown); for dumps.
     std::string PathOf(const void* asset) const;
     // Rejects absolute paths and ".." segments; returns the path joined to the root.
@@ -58,7 +69,13 @@ private:
     struct KeyHash {
         size_t operator()(const Key& k) const { return k.type.hash_code() ^ std::hash<std::string>()(k.path); }
     };
-    std::unordered_map<Key, std::shared_ptr<void>, KeyHash> cache_;
+    struct Entry {
+        std::shared_ptr<void> asset;
+        std::string error;      // why it failed
+        bool missing = false;   // no file for the path at all
+        bool reported = false;  // the error was logged
+    };
+    std::unordered_map<Key, Entry, KeyHash> cache_;
 };
 
 }  // namespace engine

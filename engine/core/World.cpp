@@ -4,8 +4,9 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/core/CoroutineScheduler.h"
+#include "engine/core/CoroutineScheduler_local.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectIndex_local.h"
 #include "engine/core/Reflect.h"
 
 namespace engine {
@@ -28,8 +29,6 @@ struct World::DelayedDestroy {
 };
 
 namespace {
-constexpr uint8_t kAllCallbacks = Component::kUpdate | Component::kLateUpdate | Component::kFixedUpdate;
-const uint8_t kListBits[3] = {Component::kUpdate, Component::kLateUpdate, Component::kFixedUpdate};
 
 // Collects a subtree, parents before children.
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
@@ -40,7 +39,7 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const { return roots_; }
 
-World::World(WorldConfig config) : random_(config.seed) {
+World::World(WorldConfig config) : random_(config.seed), index_(std::make_unique<ObjectIndex>()) {
     time_.fixedDeltaTime = config.fixedDeltaTime;
     coroutines_ = std::make_unique<CoroutineScheduler>(time_);
     persistent_ = std::make_unique<Scene>();
@@ -55,6 +54,7 @@ World::~World() {
     // then objects (their anchors empty every Ref), then services.
     coroutines_.reset();
     invocations_.clear();
+    index_->Clear();
     for (auto& o : objects_) {
         for (auto& c : o->components_) c->ReleaseAnchor();
         o->ReleaseAnchor();
@@ -203,9 +203,28 @@ void World::RunPendingStarts() {
 // ---------------------------------------------------------------------------------------------------
 // activation
 
+void World::SetActiveInHierarchy(GameObject& object, bool active) {
+    if (object.activeInHierarchy_ == active) return;
+    object.activeInHierarchy_ = active;
+    if (active) index_->AddTagged(object);
+    else index_->RemoveTagged(object);
+    for (auto& c : object.components_) index_->SetComponentActive(*c, active);
+}
+
+void World::IndexComponent(Component& c) {
+    if (!c.gameObject().isTemplate_) index_->AddComponent(c, c.gameObject().activeInHierarchy_);
+}
+
+void World::OnTagChanging(GameObject& object) { index_->ForgetTag(object); }
+
+void World::OnTagChanged(GameObject& object) {
+    if (object.activeInHierarchy_) index_->AddTagged(object);
+}
+
 void World::OnComponentAttached(Component& c) {
     GameObject& g = c.gameObject();
     if (dynamic_cast<Transform*>(&c)) c.unusedCallbacks_ = kAllCallbacks;
+    IndexComponent(c);
     if (g.isTemplate_ || !g.activeInHierarchy_) return;
     WakeComponent(c);
     if (c.alive() && g.activeInHierarchy_) EnableComponent(c);
@@ -250,7 +269,7 @@ void World::RefreshActiveInHierarchy(GameObject& object, bool wakeNew) {
                !(loadingScene_ && object.sceneHandle_ == loadingSceneHandle_);
     if (now == object.activeInHierarchy_) return;
     if (now) {
-        object.activeInHierarchy_ = true;
+        SetActiveInHierarchy(object, true);
         if (wakeNew) Activate(object);
     } else {
         Deactivate(object);
@@ -270,7 +289,7 @@ void World::Activate(GameObject& object) {
     for (size_t i = 0; i < children.size(); ++i) {
         GameObject& child = children[i]->gameObject();
         if (child.activeSelf_ && !child.activeInHierarchy_ && !child.destroyRequested_) {
-            child.activeInHierarchy_ = true;
+            SetActiveInHierarchy(child, true);
             Activate(child);
         }
         if (!self || !object.activeInHierarchy_) return;
@@ -279,7 +298,7 @@ void World::Activate(GameObject& object) {
 
 void World::Deactivate(GameObject& object) {
     if (!object.activeInHierarchy_) return;
-    object.activeInHierarchy_ = false;
+    SetActiveInHierarchy(object, false);
     for (size_t i = 0; i < object.components_.size(); ++i) {
         // Routines first: OnDisable may remove components, and the object can start no new ones now.
         StopRoutines(*object.components_[i]);
@@ -293,7 +312,7 @@ void World::AwakeObjectTree(GameObject& root) {
     Transform* p = root.transform().parent();
     bool parentActive = p ? p->gameObject().activeInHierarchy_ : true;
     if (root.activeInHierarchy_ || !root.activeSelf_ || !parentActive || root.isTemplate_) return;
-    root.activeInHierarchy_ = true;
+    SetActiveInHierarchy(root, true);
     Activate(root);
 }
 
@@ -326,6 +345,7 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
         g.sceneHandle_ = loadingScene_ ? loadingSceneHandle_ : EnsureActiveScene().handle_;
         AddRoot(g);
     }
+    IndexComponent(*g.transform_);
     RefreshActiveInHierarchy(g, true);
     return g;
 }
@@ -435,6 +455,7 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
             dstParent->children_.push_back(g.transform_);
             g.sceneHandle_ = dstParent->gameObject().sceneHandle_;
         }
+        for (auto& c : g.components_) IndexComponent(*c);
         for (Transform* child : src.transform_->children_) copy(child->gameObject(), g.transform_);
         return g;
     };
@@ -532,6 +553,7 @@ void World::DestroyComponentNow(Component& c) {
     StopRoutines(c);
     CancelInvoke(c);
     if (c.awoken_) c.OnDestroy();
+    index_->RemoveComponent(c);
     auto& comps = g.components_;
     for (size_t i = 0; i < comps.size(); ++i) {
         if (comps[i].get() != &c) continue;
@@ -548,7 +570,7 @@ void World::DestroyNow(GameObject& object) {
     for (GameObject* g : subtree) g->destroyRequested_ = true;
     // OnDisable for everything that was enabled, then OnDestroy, parents first.
     for (GameObject* g : subtree) {
-        g->activeInHierarchy_ = false;
+        SetActiveInHierarchy(*g, false);
         for (size_t i = 0; i < g->components_.size(); ++i) {
             Component& c = *g->components_[i];
             DisableComponent(c);
@@ -575,7 +597,9 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::ReleaseObject(GameObject& object) {
+    index_->RemoveTagged(object);
     for (auto& c : object.components_) {
+        index_->RemoveComponent(*c);
         RemoveFromLists(*c);
         c->ReleaseAnchor();
     }
@@ -694,22 +718,17 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     return found;
 }
 
-GameObject* World::FindWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    VisitObjects(false, [&](GameObject& g) {
-        if (g.tag() == tag) found = &g;
-        return found == nullptr;
-    });
-    return found;
-}
+GameObject* World::FindWithTag(std::string_view tag) const { return index_->FirstWithTag(tag); }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    VisitObjects(false, [&](GameObject& g) {
-        if (g.tag() == tag) out.push_back(&g);
-        return true;
-    });
+    index_->CollectWithTag(tag, out);
     return out;
+}
+
+void World::CollectOfType(std::type_index type, void* (*cast)(Component*), bool includeInactive, size_t limit,
+                          std::vector<void*>& out) const {
+    index_->Collect(type, cast, includeInactive, limit, out);
 }
 
 std::string World::PathOf(const GameObject& object) {
@@ -721,6 +740,38 @@ std::string World::PathOf(const GameObject& object) {
         out += **it;
     }
     return out;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// layers
+
+const std::vector<std::string>& World::BuiltinLayerNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n(32);
+        n[0] = "Default";
+        n[1] = "TransparentFX";
+        n[2] = "Ignore Raycast";
+        n[4] = "Water";
+        n[5] = "UI";
+        return n;
+    }();
+    return names;
+}
+
+void World::SetLayerNames(const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size() && i < layerNames_.size(); ++i)
+        if (!names[i].empty()) layerNames_[i] = names[i];
+}
+
+int World::LayerFromName(std::string_view name) const {
+    for (size_t i = 0; i < layerNames_.size(); ++i)
+        if (!layerNames_[i].empty() && layerNames_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string_view World::LayerName(int layer) const {
+    if (layer < 0 || layer >= static_cast<int>(layerNames_.size())) return {};
+    return layerNames_[static_cast<size_t>(layer)];
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -42,6 +42,7 @@ namespace engine {
 
 class World;
 class CoroutineScheduler;
+class ObjectIndex;
 
 // An engine service living in a world (physics, tweens, audio, input, rendering…). Hooks run at
 // their place in the frame; services are visited in ascending `order` (then registration order).
@@ -103,24 +104,24 @@ public:
     // ---- finding (active objects unless stated) ----
     // A name, or a path "/A/B" from a root ("A/B" also matches any root named A).
     GameObject* Find(std::string_view nameOrPath) const;
+    // Tag and type queries read an index kept as objects change, so they cost what they return.
+    // Results come in the order objects last became active in the hierarchy (a loaded scene's
+    // objects in file order, parents before children; later activations after). With inactive ones
+    // included, in the order the components were added.
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        T* found = nullptr;
-        VisitObjects(includeInactive, [&](GameObject& g) {
-            if (!found) found = g.GetComponent<T>();
-            return found == nullptr;
-        });
-        return found;
+        std::vector<void*> found;
+        CollectOfType(typeid(T), &CastTo<T>, includeInactive, 1, found);
+        return found.empty() ? nullptr : static_cast<T*>(found[0]);
     }
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        std::vector<T*> out;
-        VisitObjects(includeInactive, [&](GameObject& g) {
-            g.GetComponents<T>(out);
-            return true;
-        });
+        std::vector<void*> found;
+        CollectOfType(typeid(T), &CastTo<T>, includeInactive, SIZE_MAX, found);
+        std::vector<T*> out(found.size());
+        for (size_t i = 0; i < found.size(); ++i) out[i] = static_cast<T*>(found[i]);
         return out;
     }
     // Visits every object of every loaded scene and the persistent scene, parents before children;
@@ -193,6 +194,14 @@ public:
         services_[typeid(Interface)] = static_cast<void*>(static_cast<Interface*>(&service));
     }
 
+    // ---- layers ----
+    // Names of the 32 layers (index = layer) for layers and masks written as names in files; the
+    // physics settings of this world set them. Built-in names (Default, UI…) until then.
+    void SetLayerNames(const std::vector<std::string>& names);  // empty entries keep the current name
+    int LayerFromName(std::string_view name) const;               // -1 when unknown
+    std::string_view LayerName(int layer) const;                  // "" outside 0..31 or unnamed
+    static const std::vector<std::string>& BuiltinLayerNames();
+
     // Number of objects alive in the world (templates included); for tests and dumps.
     size_t objectCount() const { return objects_.size(); }
 
@@ -203,6 +212,19 @@ private:
     struct Invocation;
     struct DelayedDestroy;
     enum ListId { kUpdateList = 0, kLateList = 1, kFixedList = 2 };
+    static constexpr uint8_t kAllCallbacks = Component::kUpdate | Component::kLateUpdate | Component::kFixedUpdate;
+    static constexpr uint8_t kListBits[3] = {Component::kUpdate, Component::kLateUpdate, Component::kFixedUpdate};
+
+    template <typename T>
+    static void* CastTo(Component* c) {
+        return static_cast<void*>(dynamic_cast<T*>(c));
+    }
+    void CollectOfType(std::type_index type, void* (*cast)(Component*), bool includeInactive, size_t limit,
+                       std::vector<void*>& out) const;
+    void SetActiveInHierarchy(GameObject& object, bool active);  // keeps the index in step
+    void IndexComponent(Component& c);
+    void OnTagChanging(GameObject& object);
+    void OnTagChanged(GameObject& object);
 
     void RegisterService(std::type_index type, void* typed, std::unique_ptr<WorldService> service);
     void ForEachService(const std::function<void(WorldService&)>& fn);
@@ -239,6 +261,8 @@ private:
 
     Time time_;
     Random random_;
+    std::unique_ptr<ObjectIndex> index_;
+    std::vector<std::string> layerNames_ = BuiltinLayerNames();
     Resources resources_{*this};
     std::vector<std::unique_ptr<GameObject>> objects_;  // owning; order of creation
     std::vector<std::unique_ptr<Scene>> scenes_;

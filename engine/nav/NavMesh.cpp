@@ -38,10 +38,8 @@ std::vector<NavMesh::GeometryProvider>& GlobalProviders() {
     return providers;
 }
 
-std::string DefaultCacheDirectory() {  // the default save directory's, as the app picks it
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/foamrun/navcache";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/foamrun/navcache";
-    return {};
+std::string DefaultCacheDirectory() {  // under the default save directory, as the app picks it
+    return DefaultPersistentDataPath() + "/navcache";
 }
 
 inline const float* F(const Vector3& v) { return &v.x; }

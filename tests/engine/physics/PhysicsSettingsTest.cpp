@@ -15,7 +15,8 @@ TEST(PhysicsSettings, ProjectFileNamesTheGameLayersAndTheirMatrix) {
     const PhysicsSettings& s = physics.settings();
     EXPECT_EQ(s.layerNames[8], "Projectile");
     EXPECT_EQ(s.layerNames[12], "Falling");
-    EXPECT_EQ(LayerFromName("Projectile"), 8);  // masks in scene files can name layers
+    EXPECT_EQ(world.LayerFromName("Projectile"), 8);  // masks in scene files can name layers
+    EXPECT_EQ(World().LayerFromName("Projectile"), -1) << "another world keeps its own names";
     EXPECT_TRUE(physics.GetIgnoreLayerCollision(8, 8));
     EXPECT_TRUE(physics.GetIgnoreLayerCollision(12, 11));
     EXPECT_FALSE(physics.GetIgnoreLayerCollision(8, 9));

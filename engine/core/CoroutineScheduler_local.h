@@ -1,4 +1,4 @@
-// engine/core/CoroutineScheduler.h — runs the timed routines of one world (engine-internal).
+// engine/core/CoroutineScheduler_local.h — runs the timed routines of one world (engine-internal).
 #pragma once
 
 #include <cstdint>
