@@ -24,11 +24,6 @@ namespace {
 constexpr std::string_view kSmall = "小", kMedium = "中", kLarge = "大";
 constexpr std::string_view kBubbleWrap = "泡泡纸", kKeySound = "按键声";
 
-// TryLoad once the loader has it: a missing clip is reported once by the caller, below.
-std::shared_ptr<AudioClip> TryLoadFoamClip(World& world, const std::string& path) {
-    return world.resources().LoadResource<AudioClip>(path);
-}
-
 std::string TrimSlashes(const std::string& folder) {
     size_t b = folder.find_first_not_of("/\\");
     if (b == std::string::npos) return {};
@@ -135,7 +130,7 @@ std::shared_ptr<AudioClip> ControlPlayer::LoadFoamSurfaceAudioClip(const std::st
     std::string path = folder.empty() ? clipName : folder + "/" + clipName;
     if (auto it = s_foamSurfaceAudioClips.find(path); it != s_foamSurfaceAudioClips.end()) return it->second;
     if (s_missingFoamSurfaceAudioClips.count(path)) return nullptr;
-    std::shared_ptr<AudioClip> clip = TryLoadFoamClip(world(), path);
+    std::shared_ptr<AudioClip> clip = world().resources().TryLoadResource<AudioClip>(path);
     if (!clip) {
         s_missingFoamSurfaceAudioClips.insert(path);
         LogWarning("Missing foam surface audio Resources clip: " + path);
