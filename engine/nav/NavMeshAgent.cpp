@@ -21,7 +21,7 @@ inline Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
 NavMeshInternals* InternalsOf(const Component& c) {
     NavMesh* nav = c.world().GetService<NavMesh>();
-    return nav ? nav->internals() : nullptr;
+    return nav ? NavMeshInternals::Of(*nav) : nullptr;
 }
 
 bool Pending(const dtCrowdAgent* ag) {
@@ -34,7 +34,7 @@ bool Pending(const dtCrowdAgent* ag) {
 
 void NavMeshAgent::OnEnable() {
     if (registered_) return;
-    NavMesh::Of(world()).internals()->AddAgent(*this);
+    NavMeshInternals::Of(NavMesh::Of(world()))->AddAgent(*this);
     registered_ = true;
 }
 

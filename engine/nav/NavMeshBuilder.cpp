@@ -79,7 +79,7 @@ void EffectiveCells(const NavMeshBuildSettings& s, float& cs, float& ch) {
 }
 
 bool BuildMeshTile(const BakeResult& r, BakedTile& tile, dtTileCacheAlloc& alloc, dtTileCacheCompressor& comp,
-                   LinkMeshProcess& proc, std::string& error) {
+                   LinkMeshProcess& proc, std::string& error, const std::vector<CarveShape>* carve) {
     tile.meshData.clear();
     dtTileCacheLayer* layer = nullptr;
     dtTileCacheContourSet* lcset = nullptr;
@@ -91,8 +91,15 @@ bool BuildMeshTile(const BakeResult& r, BakedTile& tile, dtTileCacheAlloc& alloc
     };
     const int climbVx = static_cast<int>(r.walkableClimb / r.ch);
     bool ok = dtStatusSucceed(dtDecompressTileCacheLayer(&alloc, &comp, tile.layerData.data(),
-                                                         static_cast<int>(tile.layerData.size()), &layer)) &&
-              dtStatusSucceed(dtBuildTileCacheRegions(&alloc, *layer, climbVx)) &&
+                                                         static_cast<int>(tile.layerData.size()), &layer));
+    if (ok && carve)
+        for (const CarveShape& c : *carve) {
+            const float* o = layer->header->bmin;
+            if (c.kind == CarveShape::Kind::Cylinder) dtMarkCylinderArea(*layer, o, r.cs, r.ch, c.a, c.radius, c.height, 0);
+            else if (c.kind == CarveShape::Kind::Box) dtMarkBoxArea(*layer, o, r.cs, r.ch, c.a, c.b, 0);
+            else dtMarkBoxArea(*layer, o, r.cs, r.ch, c.a, c.b, c.rotAux, 0);
+        }
+    ok = ok && dtStatusSucceed(dtBuildTileCacheRegions(&alloc, *layer, climbVx)) &&
               (lcset = dtAllocTileCacheContourSet(&alloc)) != nullptr &&
               dtStatusSucceed(dtBuildTileCacheContours(&alloc, *layer, climbVx, r.maxError, *lcset)) &&
               (lmesh = dtAllocTileCachePolyMesh(&alloc)) != nullptr &&
@@ -150,7 +157,8 @@ struct TileJob {
 };
 
 void BuildTile(int tx, int tz, const rcConfig& base, const BakeResult& r, const NavMeshBuildInput& input,
-               const std::vector<int>& tris, const std::vector<LinkDef>& links, TileJob& job) {
+               const std::vector<int>& tris, const std::vector<LinkDef>& links, TileJob& job,
+               const std::vector<CarveShape>* carve = nullptr) {
     rcContext ctx(false);
     rcConfig cfg = base;
     const float tcs = static_cast<float>(cfg.tileSize) * cfg.cs;
@@ -238,7 +246,7 @@ void BuildTile(int tx, int tz, const rcConfig& base, const BakeResult& r, const 
             t.layer = i;
             t.layerData.assign(data, data + size);
             dtFree(data);
-            if (!BuildMeshTile(r, t, alloc, comp, proc, job.error)) break;
+            if (!BuildMeshTile(r, t, alloc, comp, proc, job.error, carve)) break;
             if (!t.meshData.empty()) {
                 const dtMeshHeader* mh = reinterpret_cast<const dtMeshHeader*>(t.meshData.data());
                 job.polygons += mh->polyCount;
@@ -251,7 +259,86 @@ void BuildTile(int tx, int tz, const rcConfig& base, const BakeResult& r, const 
     if (lset) rcFreeHeightfieldLayerSet(lset);
 }
 
+rcConfig MakeConfig(const NavMeshBuildSettings& s, const BakeResult& r) {
+    rcConfig cfg;
+    std::memset(&cfg, 0, sizeof(cfg));
+    cfg.cs = r.cs;
+    cfg.ch = r.ch;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / r.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / r.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / r.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / r.cs);
+    cfg.maxSimplificationError = s.edgeMaxError;
+    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    cfg.tileSize = s.tileSize;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
+    cfg.bmin[1] = r.orig[1];
+    cfg.bmax[1] = r.ymax;
+    return cfg;
+}
+
+// Triangles whose bounds overlap tile (tx, tz) with its border.
+std::vector<int> TrianglesOfTile(const NavMeshBuildInput& input, const BakeResult& r, const rcConfig& cfg, int tx, int tz) {
+    const float tcs = static_cast<float>(cfg.tileSize) * r.cs;
+    const float border = static_cast<float>(cfg.borderSize) * r.cs;
+    const float x0 = r.orig[0] + static_cast<float>(tx) * tcs - border, x1 = x0 + tcs + 2 * border;
+    const float z0 = r.orig[2] + static_cast<float>(tz) * tcs - border, z1 = z0 + tcs + 2 * border;
+    std::vector<int> tris;
+    for (size_t t = 0; t < input.triangleCount(); ++t) {
+        float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+        for (int k = 0; k < 3; ++k) {
+            const float* v = &input.vertices[static_cast<size_t>(input.indices[t * 3 + static_cast<size_t>(k)]) * 3];
+            lo[0] = std::min(lo[0], v[0]);
+            hi[0] = std::max(hi[0], v[0]);
+            lo[1] = std::min(lo[1], v[2]);
+            hi[1] = std::max(hi[1], v[2]);
+        }
+        if (hi[0] < x0 || lo[0] > x1 || hi[1] < z0 || lo[1] > z1) continue;
+        tris.push_back(static_cast<int>(t));
+    }
+    return tris;
+}
+
 }  // namespace
+
+void RebuildTiles(const NavMeshBuildSettings& settings, const BakeResult& params, const std::vector<LinkDef>& links,
+                  std::vector<TileRebuild>& jobs) {
+    const rcConfig cfg = MakeConfig(settings, params);
+    PassThroughCompressor comp;
+    dtTileCacheAlloc alloc;
+    LinkMeshProcess proc;
+    proc.links = &links;
+    for (TileRebuild& job : jobs) {
+        job.meshes.clear();
+        if (job.input) {
+            TileJob built;
+            BuildTile(job.tx, job.tz, cfg, params, *job.input, TrianglesOfTile(*job.input, params, cfg, job.tx, job.tz), links,
+                      built, &job.carve);
+            if (!built.error.empty()) {
+                job.error = built.error;
+                continue;
+            }
+            job.layers.clear();
+            for (BakedTile& t : built.layers) {
+                job.layers.push_back(std::move(t.layerData));
+                job.meshes.push_back(std::move(t.meshData));
+            }
+            continue;
+        }
+        for (size_t i = 0; i < job.layers.size(); ++i) {
+            BakedTile t;
+            t.tx = job.tx;
+            t.ty = job.tz;
+            t.layer = static_cast<int>(i);
+            t.layerData = job.layers[i];
+            if (!BuildMeshTile(params, t, alloc, comp, proc, job.error, &job.carve)) break;
+            job.meshes.push_back(std::move(t.meshData));
+        }
+    }
+}
 
 bool BakeTiles(const NavMeshBuildSettings& s, const NavMeshBuildInput& input, int threads, BakeResult& r,
                std::string& error) {
@@ -283,23 +370,8 @@ bool BakeTiles(const NavMeshBuildSettings& s, const NavMeshBuildInput& input, in
         return false;
     }
 
-    rcConfig cfg;
-    std::memset(&cfg, 0, sizeof(cfg));
-    cfg.cs = r.cs;
-    cfg.ch = r.ch;
-    cfg.walkableSlopeAngle = s.agentMaxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / r.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / r.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / r.cs));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / r.cs);
-    cfg.maxSimplificationError = s.edgeMaxError;
-    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-    cfg.tileSize = s.tileSize;
-    cfg.borderSize = cfg.walkableRadius + 3;
-    cfg.width = cfg.tileSize + cfg.borderSize * 2;
-    cfg.height = cfg.tileSize + cfg.borderSize * 2;
-    cfg.bmin[1] = bmin[1];
-    cfg.bmax[1] = bmax[1] + s.agentHeight;  // headroom above the highest surface
+    r.ymax = bmax[1] + s.agentHeight;  // headroom above the highest surface
+    const rcConfig cfg = MakeConfig(s, r);
 
     // Bin triangles by the tiles (with their borders) their bounds overlap.
     const size_t tileCount = static_cast<size_t>(r.tilesX) * static_cast<size_t>(r.tilesZ);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -22,6 +25,17 @@ using namespace engine;
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+
+// Steps frames until the tile rebuilds on the worker are in (a frame or a few at 60 Hz; frames here run
+// much faster, so each one waits a moment). False when they never arrive.
+bool StepUntilRebuilt(World& world, NavMesh& nav) {
+    for (int i = 0; i < 5000; ++i) {
+        world.Step(kDt);
+        if (nav.obstaclesUpToDate()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 // Adds an axis-aligned box given by its min and max corners.
 void Box(NavMeshBuildInput& in, Vector3 lo, Vector3 hi, bool walkable = true) {
@@ -226,7 +240,7 @@ TEST_F(NavFixture, CarvingObstacleBlocksThenFreesACorridor) {
     Frames(240);
     EXPECT_LT(agent.transform().position().x, 0);
     obstacle.SetEnabled(false);
-    EXPECT_TRUE(RunUntil(2, [&] { return nav.obstaclesUpToDate(); }));
+    EXPECT_TRUE(StepUntilRebuilt(world, nav));
     ASSERT_TRUE(nav.CalculatePath({-6, 0, 0}, {6, 0, 0}, path));
     EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
     agent.SetDestination({6, 0, 0.01f});  // game code sets it every frame; this asks for a fresh path
@@ -464,4 +478,113 @@ TEST(NavMeshScene, BakesFromSourcesAndSettings) {
     island.AddComponent<NavMeshSource>().size = {4, 1, 4};
     world.Step(kDt);
     EXPECT_TRUE(nav.SamplePosition({0, 0, 12}, hit, 0.3f));
+}
+
+// Two worlds side by side: geometry providers, obstacles and meshes of one never reach the other.
+TEST(NavMeshWorlds, ProvidersAndObstaclesBelongToTheirWorld) {
+    World a, b;
+    NavMesh& navA = NavMesh::Of(a);
+    NavMesh& navB = NavMesh::Of(b);
+    navA.SetCacheDirectory("");
+    navB.SetCacheDirectory("");
+    auto floor = [](World&, const NavMeshBuildSettings&, NavMeshBuildInput& in) { Box(in, {-6, -1, -6}, {6, 0, 6}); };
+    navA.AddGeometryProvider(floor);
+    navB.AddGeometryProvider(floor);
+    navA.AddGeometryProvider([](World&, const NavMeshBuildSettings&, NavMeshBuildInput& in) {
+        Box(in, {20, -1, -2}, {24, 0, 2});  // an island only world A has
+    });
+    auto& block = a.CreateGameObject("Block");
+    block.transform().SetPosition({0, 1, 0});
+    block.AddComponent<NavMeshObstacle>().size = {2, 2, 2};
+    std::string error;
+    ASSERT_TRUE(navA.BakeFromScene(&error)) << error;
+    ASSERT_TRUE(navB.BakeFromScene(&error)) << error;
+    navA.FlushObstacles();
+    navB.FlushObstacles();
+    NavMeshHit hit;
+    EXPECT_TRUE(navA.SamplePosition({22, 0, 0}, hit, 0.5f));
+    EXPECT_FALSE(navB.SamplePosition({22, 0, 0}, hit, 0.5f));
+    EXPECT_FALSE(navA.SamplePosition({0, 0, 0}, hit, 0.3f));  // carved in A
+    EXPECT_TRUE(navB.SamplePosition({0, 0, 0}, hit, 0.3f));   // untouched in B
+    EXPECT_EQ(navA.obstacleCount(), 1u);
+    EXPECT_EQ(navB.obstacleCount(), 0u);
+}
+
+// Geometry that changes while playing: a door (a blocking source) in the corridor between two rooms and
+// a glass panel (a walkable source) bridging a gap. Each change rebuilds only the tiles under it, the
+// result arrives at a later frame, and agents plan again on their own.
+TEST(NavMeshRuntime, DoorsAndPanelsRebuildOnlyTheirTilesAndAgentsReplan) {
+    World world;
+    NavMesh& nav = NavMesh::Of(world);
+    nav.SetCacheDirectory("");
+    auto& ns = world.CreateGameObject("NavSettings").AddComponent<NavMeshSettings>();
+    ns.agentRadius = 0.4f;
+    ns.cellSize = 0.2f;
+    ns.cellHeight = 0.1f;
+    ns.tileSize = 32;  // 6.4 wu tiles
+    auto source = [&](const char* name, Vector3 lo, Vector3 hi, bool walkable = true) -> NavMeshSource& {
+        auto& go = world.CreateGameObject(name);
+        go.transform().SetPosition((lo + hi) * 0.5f);
+        auto& src = go.AddComponent<NavMeshSource>();
+        src.size = hi - lo;
+        src.walkable = walkable;
+        return src;
+    };
+    source("West", {-30, -1, -4}, {-2, 0, 4});
+    source("East", {2, -1, -4}, {30, 0, 4});
+    source("Corridor", {-2, -1, -1}, {2, 0, 1});
+    NavMeshSource& door = source("Door", {-0.5f, 0, -1.5f}, {0.5f, 2, 1.5f}, false);
+    source("North", {-30, -1, 10}, {-2, 0, 14});
+    NavMeshSource& panel = source("Glass", {-2, -1, 11}, {2, 0, 13});
+    source("NorthEast", {2, -1, 10}, {30, 0, 14});
+    std::string error;
+    ASSERT_TRUE(nav.BakeFromScene(&error)) << error;
+    const uint64_t bakedHash = nav.lastBake().contentHash;
+    NavMeshPath path;
+    ASSERT_TRUE(nav.CalculatePath({-20, 0, 0}, {20, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);  // the door is shut
+    ASSERT_TRUE(nav.CalculatePath({-20, 0, 12}, {20, 0, 12}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+
+    // An agent sent through the shut door waits at it, then walks on once it opens, asked nothing more.
+    auto& agentGo = world.CreateGameObject("Agent");
+    agentGo.transform().SetPosition({-20, 0, 0});
+    auto& agent = agentGo.AddComponent<NavMeshAgent>();
+    agent.speed = 8;
+    world.Step(kDt);
+    ASSERT_TRUE(agent.SetDestination({20, 0, 0}));
+    for (int i = 0; i < 180; ++i) world.Step(kDt);
+    EXPECT_LT(agent.transform().position().x, 0);
+    door.SetEnabled(false);
+    world.Step(kDt);  // the rebuild is on the worker; the frame does not wait for it
+    EXPECT_FALSE(nav.obstaclesUpToDate());
+    ASSERT_TRUE(StepUntilRebuilt(world, nav));
+    ASSERT_TRUE(nav.CalculatePath({-20, 0, 0}, {20, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    // A door 1 wu wide touches the tiles around it only, never the whole 10 x 3 tile grid.
+    EXPECT_GT(nav.tilesRebuilt(), 0u);
+    EXPECT_LE(nav.tilesRebuilt(), 6u);
+    EXPECT_EQ(nav.lastBake().contentHash, bakedHash);  // no bake ran
+    for (int i = 0; i < 600 && agent.transform().position().x < 19; ++i) world.Step(kDt);
+    EXPECT_GT(agent.transform().position().x, 19);
+
+    // The glass breaks under an agent's route: its path now ends at the gap instead of leading into it.
+    agent.Warp({20, 0, 12});
+    ASSERT_TRUE(agent.SetDestination({-20, 0, 12}));
+    for (int i = 0; i < 60; ++i) world.Step(kDt);
+    panel.gameObject().SetActive(false);
+    nav.FlushObstacles();
+    ASSERT_TRUE(nav.CalculatePath({20, 0, 12}, {-20, 0, 12}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    for (int i = 0; i < 600; ++i) world.Step(kDt);
+    EXPECT_GT(agent.transform().position().x, 1.5f);
+    EXPECT_LT(std::fabs(agent.transform().position().y), 0.3f);
+
+    // The door slides back into place: moving a source rebuilds where it was and where it is.
+    door.SetEnabled(true);
+    door.transform().SetPosition({0.5f, 1, 0});
+    nav.FlushObstacles();
+    ASSERT_TRUE(nav.CalculatePath({-20, 0, 0}, {20, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    EXPECT_EQ(nav.lastBake().contentHash, bakedHash);
 }
