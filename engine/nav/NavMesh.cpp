@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <sched.h>
+
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourAssert.h>
 #include <recastnavigation/RecastAssert.h>
@@ -54,10 +56,16 @@ void LibraryAssertFailed(const char* expression, const char* file, int line) {
 #endif
 }
 
+// Bake workers for a `threads` setting: 0 means the CPUs this process may run on (its affinity mask,
+// which containers and phones' big/little scheduling narrow), at most 8.
 int EffectiveThreads(int requested) {
     if (requested > 0) return requested;
-    unsigned hw = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 8u));
+    int cpus = 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) cpus = CPU_COUNT(&set);
+    if (cpus <= 0) cpus = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cpus, 1, 8);
 }
 }  // namespace
 
@@ -219,7 +227,7 @@ void NavMesh::PostUpdate(World&, float dt) {
     impl_->WatchSources();
     impl_->WatchLinks();
     impl_->PumpRebuilds(static_cast<size_t>(std::max(1, maxTileRebuildsPerFrame)));
-    if (dt > 0) impl_->UpdateAgents(dt);
+    if (dt > 0) impl_->UpdateAgents(dt, std::max(1, pathIterationsPerFrame));
 }
 
 void NavMesh::OnSceneUnloaded(World&, Scene&) { bakeRequested_ = true; }
@@ -240,11 +248,14 @@ void NavMeshInternals::DestroyRuntime() {
     for (NavMeshSource* src : sources) src->hasBounds_ = false;
     carvedCount = 0;
     sceneRest.reset();
+    DropPlans(nullptr);
     if (crowd) dtFreeCrowd(crowd);
     if (query) dtFreeNavMeshQuery(query);
+    if (planQuery) dtFreeNavMeshQuery(planQuery);
     if (mesh) dtFreeNavMesh(mesh);
     crowd = nullptr;
     query = nullptr;
+    planQuery = nullptr;
     mesh = nullptr;
     crowdCapacity = 0;
     tileLayers.clear();
@@ -420,6 +431,11 @@ bool NavMeshInternals::BuildRuntime(const BakeResult& r, std::string& error) {
         }
     }
     if (dtStatusFailed(q->init(nm, 4096))) return fail("the query could not be set up");
+    dtNavMeshQuery* pq = dtAllocNavMeshQuery();
+    if (!pq || dtStatusFailed(pq->init(nm, 8192))) {
+        if (pq) dtFreeNavMeshQuery(pq);
+        return fail("the path planner could not be set up");
+    }
 
     DropRebuilds();
     ++generation;
@@ -427,9 +443,12 @@ bool NavMeshInternals::BuildRuntime(const BakeResult& r, std::string& error) {
     if (crowd) dtFreeCrowd(crowd);
     crowd = nullptr;
     if (query) dtFreeNavMeshQuery(query);
+    DropPlans(nullptr);
+    if (planQuery) dtFreeNavMeshQuery(planQuery);
     if (mesh) dtFreeNavMesh(mesh);
     mesh = nm;
     query = q;
+    planQuery = pq;
     tileLayers = std::move(grid);
     tileDirty.assign(tileLayers.size(), kClean);
     tilesRebuilt = 0;
@@ -446,6 +465,7 @@ bool NavMeshInternals::CreateCrowd(int capacity) {
             if (a->crowdIndex_ >= 0) placed.push_back({a, V(crowd->getAgent(a->crowdIndex_)->npos)});
         dtFreeCrowd(crowd);
     }
+    DropPlans(nullptr);
     crowd = dtAllocCrowd();
     if (!crowd || !crowd->init(capacity, crowdMaxRadius, mesh)) {
         if (crowd) dtFreeCrowd(crowd);
@@ -810,6 +830,7 @@ void NavMeshInternals::ApplyBatch(TileRebuildBatch& batch) {
         if (job.input) tileLayers[static_cast<size_t>(job.tz * params.tilesX + job.tx)] = std::move(job.layers);
         ++tilesRebuilt;
     }
+    planStarted = false;  // the search in progress may have visited replaced tiles: it starts again
     ReplanAgents();
 }
 

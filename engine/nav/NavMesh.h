@@ -89,6 +89,9 @@ public:
     void FlushObstacles();             // rebuilds every pending change now, on the calling thread
     bool obstaclesUpToDate() const;    // no change waits or is on the worker
     size_t tilesRebuilt() const;       // tiles swapped in since the last bake
+    // [Limit: >= 1] path search steps (polygons visited) spent per frame on agents' long paths; a path
+    // across a large scene takes one to a few thousand. Agents walk the first part meanwhile.
+    int pathIterationsPerFrame = 4096;
     size_t agentCount() const;
     size_t obstacleCount() const;
 

@@ -182,6 +182,7 @@ void NavMeshInternals::RemoveAgent(NavMeshAgent& a) {
 }
 
 void NavMeshInternals::UnplaceAgent(NavMeshAgent& a) {
+    DropPlans(&a);
     if (crowd && a.crowdIndex_ >= 0) crowd->removeAgent(a.crowdIndex_);
     a.crowdIndex_ = -1;
     a.linkPhase_ = NavMeshAgent::LinkPhase::None;
@@ -363,7 +364,124 @@ void NavMeshInternals::CompleteLink(NavMeshAgent& a) {
     a.lastChangeCount_ = a.transform().changeCount();
 }
 
-void NavMeshInternals::UpdateAgents(float dt) {
+// ---- long paths ------------------------------------------------------------------------------------
+//
+// The crowd gives a new request a short first path (a few search steps towards the target) at once and
+// queues the rest; its queue searches for at most eight agents at a time, a hundred steps a frame in
+// all, so a hundred agents asking at once (a level start) walk their short first paths for seconds.
+// Here those requests are searched one after another with a larger budget per frame, and each result
+// joins the end of the agent's first path as the crowd would join it.
+
+void NavMeshInternals::DropPlans(const NavMeshAgent* a) {
+    for (size_t i = plans.size(); i-- > 0;) {
+        if (a && plans[i].agent != a) continue;
+        plans[i].agent->planned_ = false;
+        if (i == 0) planStarted = false;
+        plans.erase(plans.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+namespace {
+bool AwaitsLongPath(const dtCrowdAgent* ag) {
+    return ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE || ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+}  // namespace
+
+bool NavMeshInternals::FinishPlan(const PathPlan& plan) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(plan.agent->crowdIndex_);
+    int n = 0;
+    constexpr int kCorridorPolys = 256;  // what dtCrowd gives each agent's corridor
+    planPath.resize(kCorridorPolys);
+    const int maxPath = kCorridorPolys - 1;  // the corridor keeps one slot free
+    const dtPolyRef* path = ag->corridor.getPath();
+    const int npath = ag->corridor.getPathCount();
+    if (npath < 1 || path[npath - 1] != plan.from) return false;
+    // The first path without its last polygon, then the search result (which starts there).
+    const int head = std::min(npath - 1, maxPath - 1);
+    std::copy(path, path + head, planPath.begin());
+    int found = 0;
+    if (dtStatusFailed(planQuery->finalizeSlicedFindPath(planPath.data() + head, &found, maxPath - head)) || found == 0)
+        return false;
+    n = head + found;
+    for (int j = 1; j + 1 < n; ++j)  // walking forth and back over one polygon: cut it out
+        if (planPath[static_cast<size_t>(j - 1)] == planPath[static_cast<size_t>(j + 1)]) {
+            planPath.erase(planPath.begin() + (j - 1), planPath.begin() + (j + 1));
+            n -= 2;
+            j = std::max(0, j - 2);
+        }
+    float target[3];
+    dtVcopy(target, plan.toPos);
+    ag->partial = planPath[static_cast<size_t>(n - 1)] != plan.to;
+    if (ag->partial) {
+        float nearest[3];
+        if (dtStatusSucceed(planQuery->closestPointOnPoly(planPath[static_cast<size_t>(n - 1)], plan.toPos, nearest, nullptr)))
+            dtVcopy(target, nearest);
+    }
+    ag->corridor.setCorridor(target, planPath.data(), n);
+    ag->boundary.reset();
+    // The corners are the short first path's until the crowd's next update: the new ones now, so the
+    // remaining distance is right from this frame on.
+    ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys, DT_CROWDAGENT_MAX_CORNERS,
+                                            planQuery, &filter);
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    ag->targetReplanTime = 0;
+    return true;
+}
+
+void NavMeshInternals::PlanPaths(int budget) {
+    if (!crowd || !planQuery) return;
+    for (NavMeshAgent* a : agents) {
+        if (a->crowdIndex_ < 0) continue;
+        const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex_);
+        if (!AwaitsLongPath(ag)) {
+            if (a->planned_) DropPlans(a);
+            continue;
+        }
+        if (a->planned_ || ag->corridor.getPathCount() < 1) continue;
+        PathPlan p;
+        p.agent = a;
+        p.from = ag->corridor.getLastPoly();
+        p.to = ag->targetRef;
+        dtVcopy(p.fromPos, ag->corridor.getTarget());
+        dtVcopy(p.toPos, ag->targetPos);
+        plans.push_back(p);
+        a->planned_ = true;
+    }
+    while (budget > 0 && !plans.empty()) {
+        const PathPlan& p = plans.front();
+        const dtCrowdAgent* ag = crowd->getAgent(p.agent->crowdIndex_);
+        // The agent asked for another target since, or the crowd's own search came first.
+        bool current = AwaitsLongPath(ag) && ag->targetRef == p.to && ag->corridor.getPathCount() > 0 &&
+                       ag->corridor.getLastPoly() == p.from && mesh->isValidPolyRef(p.from) && mesh->isValidPolyRef(p.to);
+        if (!current) {
+            p.agent->planned_ = false;
+            plans.erase(plans.begin());
+            planStarted = false;
+            continue;
+        }
+        if (!planStarted) {
+            dtStatus st = planQuery->initSlicedFindPath(p.from, p.to, p.fromPos, p.toPos, &filter);
+            planStarted = true;
+            --budget;
+            if (dtStatusFailed(st)) {  // left to the crowd; planned_ stays set so it is not asked again
+                plans.erase(plans.begin());
+                planStarted = false;
+                continue;
+            }
+        }
+        int done = 0;
+        dtStatus st = planQuery->updateSlicedFindPath(budget, &done);
+        budget -= std::max(1, done);
+        if (dtStatusInProgress(st)) break;
+        PathPlan finished = p;
+        plans.erase(plans.begin());
+        planStarted = false;
+        if (dtStatusSucceed(st) && FinishPlan(finished)) finished.agent->planned_ = false;
+        // A failed search is left to the crowd's queue; planned_ stays set until the request changes.
+    }
+}
+
+void NavMeshInternals::UpdateAgents(float dt, int pathBudget) {
     if (!crowd) return;
     for (size_t i = 0; i < agents.size(); ++i) {
         NavMeshAgent& a = *agents[i];
@@ -420,6 +538,7 @@ void NavMeshInternals::UpdateAgents(float dt) {
         }
     }
     crowd->update(dt, nullptr);
+    PlanPaths(pathBudget);
     for (NavMeshAgent* ap : agents) {
         NavMeshAgent& a = *ap;
         if (a.crowdIndex_ < 0) continue;

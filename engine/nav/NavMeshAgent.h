@@ -85,6 +85,7 @@ private:
     bool requestPending_ = false;  // asked this frame, the crowd has not looked at it yet
     bool arrived_ = false;         // within stoppingDistance of a reached destination
     bool warnedPlacement_ = false;
+    bool planned_ = false;         // its long path is in the service's plans (or was declined there)
     LinkPhase linkPhase_ = LinkPhase::None;
     Vector3 destination_;
     Vector3 linkStart_, linkEnd_, linkVelocity_;

@@ -150,6 +150,47 @@ bool BuildMeshTile(const BakeResult& r, BakedTile& tile, dtTileCacheAlloc& alloc
 
 namespace {
 
+// Clears the walkable spans of every connected piece smaller than `minSpans` that does not reach the
+// edge of the field. The field includes the tile's border, so a small piece across a tile edge is seen
+// whole by both tiles and both drop it; a piece reaching the field's edge may go on beyond it and stays.
+void RemoveClosedPockets(rcCompactHeightfield& chf, int minSpans) {
+    if (minSpans <= 0) return;
+    const int w = chf.width, h = chf.height;
+    std::vector<int> cellOf(static_cast<size_t>(chf.spanCount));
+    for (int c = 0; c < w * h; ++c) {
+        const rcCompactCell& cell = chf.cells[c];
+        for (unsigned i = cell.index, n = cell.index + cell.count; i < n; ++i) cellOf[i] = c;
+    }
+    std::vector<uint8_t> seen(static_cast<size_t>(chf.spanCount), 0);
+    std::vector<int> members, stack;
+    for (int start = 0; start < chf.spanCount; ++start) {
+        if (chf.areas[start] == RC_NULL_AREA || seen[static_cast<size_t>(start)]) continue;
+        members.clear();
+        stack.assign(1, start);
+        seen[static_cast<size_t>(start)] = 1;
+        bool open = false;
+        while (!stack.empty()) {
+            const int si = stack.back();
+            stack.pop_back();
+            members.push_back(si);
+            const int x = cellOf[static_cast<size_t>(si)] % w, z = cellOf[static_cast<size_t>(si)] / w;
+            if (x == 0 || z == 0 || x == w - 1 || z == h - 1) open = true;
+            const rcCompactSpan& span = chf.spans[si];
+            for (int dir = 0; dir < 4; ++dir) {
+                const int con = rcGetCon(span, dir);
+                if (con == RC_NOT_CONNECTED) continue;
+                const int nx = x + rcGetDirOffsetX(dir), nz = z + rcGetDirOffsetY(dir);
+                const int ni = static_cast<int>(chf.cells[nx + nz * w].index) + con;
+                if (chf.areas[ni] == RC_NULL_AREA || seen[static_cast<size_t>(ni)]) continue;
+                seen[static_cast<size_t>(ni)] = 1;
+                stack.push_back(ni);
+            }
+        }
+        if (!open && static_cast<int>(members.size()) < minSpans)
+            for (int si : members) chf.areas[si] = RC_NULL_AREA;
+    }
+}
+
 struct TileJob {
     std::vector<BakedTile> layers;
     std::string error;
@@ -207,6 +248,7 @@ void BuildTile(int tx, int tz, const rcConfig& base, const BakeResult& r, const 
             fail("eroding by the agent radius");
             break;
         }
+        RemoveClosedPockets(*chf, cfg.minRegionArea);
         lset = rcAllocHeightfieldLayerSet();
         if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset)) {
             fail("building layers");
@@ -271,6 +313,7 @@ rcConfig MakeConfig(const NavMeshBuildSettings& s, const BakeResult& r) {
     cfg.maxEdgeLen = static_cast<int>(12.0f / r.cs);
     cfg.maxSimplificationError = s.edgeMaxError;
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    cfg.minRegionArea = static_cast<int>(std::ceil(s.minRegionArea / (r.cs * r.cs)));  // in cells
     cfg.tileSize = s.tileSize;
     cfg.borderSize = cfg.walkableRadius + 3;
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
@@ -455,11 +498,12 @@ struct Hasher {
 
 uint64_t HashBake(const NavMeshBuildSettings& s, const NavMeshBuildInput& input) {
     Hasher h;
-    const char tag[] = "foamrun-navmesh-2";
+    const char tag[] = "foamrun-navmesh-3";
     h.Bytes(tag, sizeof(tag));
     float cs, ch;
     EffectiveCells(s, cs, ch);
-    for (float f : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, cs, ch, s.edgeMaxError}) h.Value(f);
+    for (float f : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, cs, ch, s.edgeMaxError, s.minRegionArea})
+        h.Value(f);
     h.Value(s.tileSize);
     h.Value(s.maxObstacles);
     h.Value(input.vertices.size());

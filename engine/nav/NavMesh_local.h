@@ -77,6 +77,18 @@ struct NavMeshInternals {
     std::vector<OffMeshLink*> links;  // slot = link id - 1; null slots are free
     std::vector<LinkDef> linkDefs;
 
+    // Long paths of agents, searched here in slices of a per-frame budget instead of the crowd's small
+    // queue (which takes a hundred search steps a frame for all agents together).
+    struct PathPlan {
+        NavMeshAgent* agent = nullptr;
+        dtPolyRef from = 0, to = 0;
+        float fromPos[3] = {0, 0, 0}, toPos[3] = {0, 0, 0};
+    };
+    dtNavMeshQuery* planQuery = nullptr;
+    std::vector<PathPlan> plans;  // first in, first searched; the first one is in planQuery
+    bool planStarted = false;
+    std::vector<dtPolyRef> planPath;
+
     // Scratch of the queries (reused; queries allocate nothing once warmed up).
     mutable std::vector<dtPolyRef> pathPolys;
     mutable std::vector<float> straight;
@@ -109,12 +121,15 @@ struct NavMeshInternals {
     void UnplaceAgent(NavMeshAgent& a);
     bool RequestTarget(NavMeshAgent& a, Vector3 target);
     void ApplyParams(NavMeshAgent& a, bool force);
-    void UpdateAgents(float dt);
+    void UpdateAgents(float dt, int pathBudget);
     void AfterCrowd(NavMeshAgent& a, float dt);
     void StepLink(NavMeshAgent& a, float dt);
     void CompleteLink(NavMeshAgent& a);
     float Remaining(const NavMeshAgent& a) const;
     void WriteTransform(NavMeshAgent& a, const float* pos);
+    void PlanPaths(int budget);
+    bool FinishPlan(const PathPlan& plan);
+    void DropPlans(const NavMeshAgent* a);  // null: all
 
     // ---- obstacles, sources and tile rebuilds ----
     void AddObstacle(NavMeshObstacle& o);

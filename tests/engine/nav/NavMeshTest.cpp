@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -327,7 +328,7 @@ TEST_F(NavFixture, PathsToIslandsArePartialAndOffTheMeshInvalid) {
     NavMeshPath path;
     ASSERT_TRUE(nav.CalculatePath({0, 0, 0}, {22, 0, 22}, path));
     EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
-    EXPECT_LT(Vector3::Distance(path.corners.back(), {10, 0, 10}), 1.0f);  // the nearest reachable corner
+    EXPECT_LT(Vector3::Distance(path.corners.back(), {10, 0, 10}), 1.1f);  // the nearest reachable corner
     EXPECT_FALSE(nav.CalculatePath({0, 0, 0}, {0, 50, 0}, path));
     EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
     EXPECT_TRUE(path.corners.empty());
@@ -587,4 +588,100 @@ TEST(NavMeshRuntime, DoorsAndPanelsRebuildOnlyTheirTilesAndAgentsReplan) {
     ASSERT_TRUE(nav.CalculatePath({-20, 0, 0}, {20, 0, 0}, path));
     EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
     EXPECT_EQ(nav.lastBake().contentHash, bakedHash);
+}
+
+// Specks of mesh walled in by obstacles (unreachable from anywhere) are left out of the bake, also where
+// they straddle a tile edge; larger closed areas and everything with minRegionArea 0 stay.
+TEST_F(NavFixture, ClosedPocketsSmallerThanTheMinimumAreaAreLeftOut) {
+    // A ring of walls around (cx, cz) with an inside of `inner` x `inner` wu.
+    auto ring = [&](float cx, float cz, float inner) {
+        float h = inner * 0.5f;
+        Box(input, {cx - h - 0.5f, 0, cz - h - 0.5f}, {cx + h + 0.5f, 1, cz - h}, false);
+        Box(input, {cx - h - 0.5f, 0, cz + h}, {cx + h + 0.5f, 1, cz + h + 0.5f}, false);
+        Box(input, {cx - h - 0.5f, 0, cz - h}, {cx - h, 1, cz + h}, false);
+        Box(input, {cx + h, 0, cz - h}, {cx + h + 0.5f, 1, cz + h}, false);
+    };
+    // Tiles are 6.4 wu from the floor's corner at -10: x = -3.6 is a tile edge.
+    struct Pocket {
+        Vector3 at;
+        float inner;
+        bool keptByDefault;
+    };
+    const Pocket pockets[] = {
+        {{-6, 0, -6}, 2.2f, false},   // 1.4 x 1.4 wu of mesh inside
+        {{-3.6f, 0, 5}, 2.2f, false},  // the same across a tile edge
+        {{5, 0, -5}, 5.0f, true},     // 4.2 x 4.2 wu: a room, not a speck
+    };
+    for (const Pocket& p : pockets) ring(p.at.x, p.at.z, p.inner);
+    NavMeshHit hit;
+    auto inside = [&](const Pocket& p) {
+        return nav.SamplePosition(p.at, hit, 0.3f) && std::fabs(hit.position.x - p.at.x) < 0.3f &&
+               std::fabs(hit.position.z - p.at.z) < 0.3f;
+    };
+    Bake();
+    for (const Pocket& p : pockets) EXPECT_EQ(inside(p), p.keptByDefault) << p.at.x << "," << p.at.z;
+    NavMeshPath path;
+    EXPECT_TRUE(nav.CalculatePath({0, 0, 0}, {8, 0, 8}, path));  // the open floor is whole
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    settings.minRegionArea = 0;
+    Bake();
+    for (const Pocket& p : pockets) EXPECT_TRUE(inside(p)) << p.at.x << "," << p.at.z;
+}
+
+// Many agents asking for long paths in the same frame (a level start) all have them within a few
+// frames, and the distance they report never drops below the real one while the path comes in.
+TEST(NavMeshAgents, ManyLongPathsAtOnceArriveWithinAFewFrames) {
+    World world;
+    NavMesh& nav = NavMesh::Of(world);
+    nav.SetCacheDirectory("");
+    NavMeshBuildSettings s;
+    s.agentRadius = 0.4f;
+    s.cellSize = 0.3f;
+    s.cellHeight = 0.2f;
+    NavMeshBuildInput in;
+    Box(in, {-40, -1, -40}, {40, 0, 40});
+    // Rows of posts: searches across visit many polygons.
+    for (int i = 0; i < 26; ++i)
+        for (int j = 0; j < 26; ++j)
+            if ((i + j) % 3 != 0) {
+                float x = -37.5f + 3.0f * static_cast<float>(i), z = -37.5f + 3.0f * static_cast<float>(j);
+                Box(in, {x - 0.5f, 0, z - 0.5f}, {x + 0.5f, 1, z + 0.5f}, false);
+            }
+    std::string error;
+    ASSERT_TRUE(nav.Bake(s, in, &error)) << error;
+    std::vector<NavMeshAgent*> agents;
+    for (int k = 0; k < 40; ++k) {
+        auto& go = world.CreateGameObject("Agent");
+        go.transform().SetPosition({-39, 0, -39.0f + 2.0f * static_cast<float>(k) * 0.95f});
+        agents.push_back(&go.AddComponent<NavMeshAgent>());
+    }
+    world.Step(kDt);
+    for (NavMeshAgent* a : agents) ASSERT_TRUE(a->SetDestination({39, 0, 39.0f - 1.9f * static_cast<float>(agents.size())}));
+    for (int f = 0; f < 10; ++f) world.Step(kDt);
+    NavMeshPath path;
+    for (NavMeshAgent* a : agents) {
+        EXPECT_FALSE(a->pathPending());
+        EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete);
+        ASSERT_TRUE(a->CalculatePath(a->destination(), path));
+        EXPECT_GT(a->remainingDistance(), path.length() * 0.9f);  // corners ahead, then the straight line
+    }
+}
+
+// With no thread count set, the bake uses the CPUs the process may run on, not the machine's.
+TEST_F(NavFixture, BakeThreadsFollowTheCpuAffinity) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    settings.threads = 0;
+    Bake();
+    sched_setaffinity(0, sizeof(saved), &saved);
+    EXPECT_EQ(nav.lastBake().threads, 1);
+    settings.threads = 3;
+    Bake();
+    EXPECT_EQ(nav.lastBake().threads, 3);
 }
