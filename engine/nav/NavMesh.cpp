@@ -319,20 +319,19 @@ bool NavMeshInternals::Bake(const NavMeshBuildSettings& s, const NavMeshBuildInp
     bool fromCache = false;
     std::string file;
     const std::string dir = CacheDirectory();
+    int threads = EffectiveThreads(s.threads);
     if (!dir.empty()) {
         char name[32];
         std::snprintf(name, sizeof(name), "%016llx.navmesh", static_cast<unsigned long long>(hash));
         file = dir + "/" + name;
+        // Any doubt about the file (damaged, crafted, another build's) means a fresh bake that replaces it.
+        BakeResult expected;
         std::string why;
-        if (LoadBake(file, hash, r, why)) fromCache = true;
-        else if (why != "absent") LogWarning("navmesh cache '{}' ignored: {}", file, why);
-    }
-    int threads = EffectiveThreads(s.threads);
-    if (fromCache) {
-        std::string why;
-        if (!BuildRuntime(r, why)) {
-            LogWarning("navmesh cache '{}' ignored: {}", file, why);
-            fromCache = false;
+        fromCache = PlanGrid(s, input, expected, why) && LoadBake(file, hash, expected, r, why) &&
+                    BuildMeshTiles(r, threads, why) && BuildRuntime(r, why);
+        if (!fromCache && why != "absent" && !warnedCache) {
+            warnedCache = true;
+            LogWarning("navmesh cache '{}' ignored: {}; baking again", file, why);
         }
     }
     if (!fromCache) {

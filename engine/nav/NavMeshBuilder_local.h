@@ -99,8 +99,18 @@ struct TileRebuild {
 void RebuildTiles(const NavMeshBuildSettings& settings, const BakeResult& params, const std::vector<LinkDef>& links,
                   std::vector<TileRebuild>& jobs);
 
+// The grid of a bake (origin, cells, tiles; no tiles built): what a cache file must agree with.
+bool PlanGrid(const NavMeshBuildSettings& settings, const NavMeshBuildInput& input, BakeResult& out, std::string& error);
+// Builds the Detour tile of every layer of `result` (a bake read from the cache).
+bool BuildMeshTiles(BakeResult& result, int threads, std::string& error);
+
 uint64_t HashBake(const NavMeshBuildSettings& settings, const NavMeshBuildInput& input);
+// The cache file's checksum over its bytes before the checksum (keyed to this build and the content).
+uint64_t CacheChecksum(const uint8_t* data, size_t size, uint64_t contentHash);
 bool SaveBake(const std::string& file, uint64_t hash, const BakeResult& result, std::string& error);
-bool LoadBake(const std::string& file, uint64_t hash, BakeResult& result, std::string& error);
+// Reads a cache file; every count, size and parameter is checked against the bytes and against
+// `expected` (PlanGrid of the same settings and scene) before anything is built from it. The mesh
+// tiles are left empty (BuildMeshTiles).
+bool LoadBake(const std::string& file, uint64_t hash, const BakeResult& expected, BakeResult& result, std::string& error);
 
 }  // namespace engine

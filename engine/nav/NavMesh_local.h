@@ -44,6 +44,7 @@ struct NavMeshInternals {
     NavMeshBuildSettings settings;
     std::string cacheDir;
     bool cacheDirSet = false;
+    bool warnedCache = false;  // a bad cache file is reported once per service
     std::string CacheDirectory() const;
     NavMesh::BakeStats stats;
     std::vector<NavMesh::GeometryProvider> providers;
