@@ -204,7 +204,12 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float speed, int avoid) {
     std::memset(&p, 0, sizeof(p));
     p.radius = std::max(0.05f, a.radius);
     p.height = std::max(0.1f, a.height);
-    p.maxAcceleration = std::isfinite(a.acceleration) ? std::max(0.0f, a.acceleration) : 0.0f;
+    // The crowd limits every change of velocity by one figure. Turning the motion at up to angularSpeed
+    // comes on top of the acceleration, so an agent keeps its speed round corners instead of cutting
+    // across them slowly (a 90 degree turn at 6 wu/s and 8 wu/s² would dip to 4.2 wu/s for a second).
+    const float accel = std::isfinite(a.acceleration) ? std::max(0.0f, a.acceleration) : 0.0f;
+    const float turn = std::isfinite(a.angularSpeed) ? std::max(0.0f, a.angularSpeed) * 0.017453292f : 0.0f;
+    p.maxAcceleration = accel + speed * turn;
     p.maxSpeed = speed;
     p.collisionQueryRange = p.radius * 8.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
@@ -242,7 +247,7 @@ bool NavMeshInternals::PlaceAgent(NavMeshAgent& a, Vector3 position) {
         if (idx < 0) return false;
     }
     a.crowdIndex_ = idx;
-    a.applied_ = {speed, p.maxAcceleration, p.radius, p.height, avoid};
+    a.applied_ = {speed, a.acceleration, a.angularSpeed, p.radius, p.height, avoid};
     a.linkPhase_ = NavMeshAgent::LinkPhase::None;
     a.warnedPlacement_ = false;
     WriteTransform(a, F(nearest));
@@ -278,14 +283,17 @@ void NavMeshInternals::ApplyParams(NavMeshAgent& a, bool force) {
     int avoid = static_cast<int>(a.obstacleAvoidanceType);
     bool finalApproach = a.hasDestination_ && !a.requestPending_ &&
                          a.remaining_ < kFinalApproachRadii * std::max(0.05f, a.radius);
-    if (finalApproach) avoid = 0;
+    // Avoidance steers round other agents. Alone (no agent was near in the last step) it would only
+    // shy away from the mesh's edges, which the path already keeps it off, and it would do so by
+    // picking half or quarter speed near every corner.
+    if (finalApproach || crowd->getAgent(a.crowdIndex_)->nneis == 0) avoid = 0;
     const auto& ap = a.applied_;
-    if (!force && ap.speed == speed && ap.acceleration == a.acceleration && ap.radius == std::max(0.05f, a.radius) &&
-        ap.height == std::max(0.1f, a.height) && ap.avoidance == avoid)
+    if (!force && ap.speed == speed && ap.acceleration == a.acceleration && ap.angularSpeed == a.angularSpeed &&
+        ap.radius == std::max(0.05f, a.radius) && ap.height == std::max(0.1f, a.height) && ap.avoidance == avoid)
         return;
     dtCrowdAgentParams p = ParamsOf(a, speed, avoid);
     crowd->updateAgentParameters(a.crowdIndex_, &p);
-    a.applied_ = {speed, a.acceleration, p.radius, p.height, avoid};
+    a.applied_ = {speed, a.acceleration, a.angularSpeed, p.radius, p.height, avoid};
 }
 
 void NavMeshInternals::WriteTransform(NavMeshAgent& a, const float* pos) {
@@ -341,7 +349,12 @@ void NavMeshInternals::StepLink(NavMeshAgent& a, float dt) {
         case NavMeshAgent::LinkPhase::Approach:
             if (moveTowards(a.linkStart_)) {
                 a.linkPhase_ = a.autoTraverseOffMeshLink ? NavMeshAgent::LinkPhase::Traverse : NavMeshAgent::LinkPhase::Waiting;
-                if (a.linkPhase_ == NavMeshAgent::LinkPhase::Waiting) a.linkVelocity_ = {};
+                if (a.linkPhase_ == NavMeshAgent::LinkPhase::Waiting) {
+                    // From here on the game moves the transform: put it at the link's start once.
+                    a.linkVelocity_ = {};
+                    WriteTransform(a, crowd->getAgent(a.crowdIndex_)->npos);
+                    a.lastChangeCount_ = a.transform().changeCount();
+                }
             }
             break;
         case NavMeshAgent::LinkPhase::Traverse:

@@ -26,8 +26,9 @@ enum class ObstacleAvoidanceType : int32_t {
 class NavMeshAgent final : public Behaviour {
 public:
     float speed = 3.5f;           // [Units: wu/s] top speed along the path
-    float acceleration = 8.0f;    // [Units: wu/s²]
-    float angularSpeed = 120.0f;  // [Units: degrees/s] turning of the transform towards its motion
+    float acceleration = 8.0f;    // [Units: wu/s²] speeding up and braking
+    float angularSpeed = 120.0f;  // [Units: degrees/s] turning of the transform towards its motion, and of
+                                  // the motion itself round corners (on top of the acceleration)
     float stoppingDistance = 0;   // [Units: wu] stops this close to the destination
     float baseOffset = 0;         // [Units: wu] transform height above the navmesh surface
     float radius = 0.5f;          // [Units: wu]
@@ -76,7 +77,7 @@ private:
     friend struct NavMeshInternals;
     enum class LinkPhase : uint8_t { None, Approach, Traverse, Waiting, Crowd };
     struct Applied {
-        float speed = -1, acceleration = -1, radius = -1, height = -1;
+        float speed = -1, acceleration = -1, angularSpeed = -1, radius = -1, height = -1;
         int avoidance = -1;
     };
     int crowdIndex_ = -1;

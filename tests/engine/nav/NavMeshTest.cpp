@@ -685,3 +685,24 @@ TEST_F(NavFixture, BakeThreadsFollowTheCpuAffinity) {
     Bake();
     EXPECT_EQ(nav.lastBake().threads, 3);
 }
+
+// Round a right-angled corner an agent keeps its speed: the turn is paid by angularSpeed, not by the
+// acceleration (8 wu/s² alone would take a 6 wu/s agent down to about 4.2 wu/s through the turn).
+TEST_F(NavFixture, AgentsKeepTheirSpeedRoundCorners) {
+    input.Clear();
+    Box(input, {-10, -1, -1.5f}, {1.5f, 0, 1.5f});  // an L of corridors 3 wu wide
+    Box(input, {-1.5f, -1, 1.5f}, {1.5f, 0, 12});
+    Bake();
+    NavMeshAgent& agent = Agent({-9, 0, 0});
+    agent.speed = 6;
+    agent.acceleration = 8;
+    ASSERT_TRUE(agent.SetDestination({0, 0, 11}));
+    float slowest = 1e9f;
+    for (int i = 0; i < 600 && agent.remainingDistance() > 0.05f; ++i) {
+        world.Step(kDt);
+        Vector3 p = agent.transform().position();
+        if (p.x > -6 && p.z < 8) slowest = std::min(slowest, agent.velocity().magnitude());  // well past the start, short of the end
+    }
+    EXPECT_LT(Vector3::Distance(agent.transform().position(), {0, 0, 11}), 0.2f);
+    EXPECT_GT(slowest, 5.0f);
+}
