@@ -792,7 +792,7 @@ std::unique_ptr<TileRebuildBatch> NavMeshInternals::MakeBatch(size_t maxTiles) {
 }
 
 namespace {
-void RunBatch(TileRebuildBatch& b) {
+void RunBatch(TileRebuildBatch& b, int threads) {
     if (b.rest) {
         b.input = *b.rest;
         const auto base = static_cast<int32_t>(b.input.vertices.size() / 3);
@@ -800,7 +800,7 @@ void RunBatch(TileRebuildBatch& b) {
         for (int32_t i : b.sources.indices) b.input.indices.push_back(base + i);
         b.input.walkable.insert(b.input.walkable.end(), b.sources.walkable.begin(), b.sources.walkable.end());
     }
-    RebuildTiles(b.settings, b.params, b.links, b.jobs);
+    RebuildTiles(b.settings, b.params, b.links, b.jobs, threads);
 }
 }  // namespace
 
@@ -862,7 +862,7 @@ void NavMeshInternals::PumpRebuilds(size_t maxTiles) {
     }
     if (dirtyTiles.empty() || !mesh) return;
     inFlight = std::async(std::launch::async, [b = MakeBatch(std::max<size_t>(1, maxTiles))]() mutable {
-        RunBatch(*b);
+        RunBatch(*b, 1);  // one worker: the frame's own threads are busy with the game
         return std::move(b);
     });
 }
@@ -874,7 +874,7 @@ void NavMeshInternals::FlushRebuilds() {
     }
     while (!dirtyTiles.empty() && mesh) {
         std::unique_ptr<TileRebuildBatch> batch = MakeBatch(dirtyTiles.size());
-        RunBatch(*batch);
+        RunBatch(*batch, batch->jobs.size() > 4 ? EffectiveThreads(settings.threads) : 1);
         ApplyBatch(*batch);
     }
 }

@@ -351,40 +351,54 @@ std::vector<int> TrianglesOfTile(const NavMeshBuildInput& input, const BakeResul
 
 }  // namespace
 
-void RebuildTiles(const NavMeshBuildSettings& settings, const BakeResult& params, const std::vector<LinkDef>& links,
-                  std::vector<TileRebuild>& jobs) {
-    const rcConfig cfg = MakeConfig(settings, params);
-    PassThroughCompressor comp;
-    dtTileCacheAlloc alloc;
-    LinkMeshProcess proc;
-    proc.links = &links;
-    for (TileRebuild& job : jobs) {
-        job.meshes.clear();
-        if (job.input) {
-            TileJob built;
-            BuildTile(job.tx, job.tz, cfg, params, *job.input, TrianglesOfTile(*job.input, params, cfg, job.tx, job.tz), links,
-                      built, &job.carve);
-            if (!built.error.empty()) {
-                job.error = built.error;
-                continue;
-            }
-            job.layers.clear();
-            for (BakedTile& t : built.layers) {
-                job.layers.push_back(std::move(t.layerData));
-                job.meshes.push_back(std::move(t.meshData));
-            }
-            continue;
+namespace {
+void RebuildTile(const rcConfig& cfg, const BakeResult& params, const std::vector<LinkDef>& links,
+                 PassThroughCompressor& comp, dtTileCacheAlloc& alloc, LinkMeshProcess& proc, TileRebuild& job) {
+    job.meshes.clear();
+    if (job.input) {
+        TileJob built;
+        BuildTile(job.tx, job.tz, cfg, params, *job.input, TrianglesOfTile(*job.input, params, cfg, job.tx, job.tz), links,
+                  built, &job.carve);
+        if (!built.error.empty()) {
+            job.error = built.error;
+            return;
         }
-        for (size_t i = 0; i < job.layers.size(); ++i) {
-            BakedTile t;
-            t.tx = job.tx;
-            t.ty = job.tz;
-            t.layer = static_cast<int>(i);
-            t.layerData = job.layers[i];
-            if (!BuildMeshTile(params, t, alloc, comp, proc, job.error, &job.carve)) break;
+        job.layers.clear();
+        for (BakedTile& t : built.layers) {
+            job.layers.push_back(std::move(t.layerData));
             job.meshes.push_back(std::move(t.meshData));
         }
+        return;
     }
+    for (size_t i = 0; i < job.layers.size(); ++i) {
+        BakedTile t;
+        t.tx = job.tx;
+        t.ty = job.tz;
+        t.layer = static_cast<int>(i);
+        t.layerData = job.layers[i];
+        if (!BuildMeshTile(params, t, alloc, comp, proc, job.error, &job.carve)) return;
+        job.meshes.push_back(std::move(t.meshData));
+    }
+}
+}  // namespace
+
+void RebuildTiles(const NavMeshBuildSettings& settings, const BakeResult& params, const std::vector<LinkDef>& links,
+                  std::vector<TileRebuild>& jobs, int threads) {
+    const rcConfig cfg = MakeConfig(settings, params);
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        PassThroughCompressor comp;
+        dtTileCacheAlloc alloc;
+        LinkMeshProcess proc;
+        proc.links = &links;
+        for (size_t j = next.fetch_add(1); j < jobs.size(); j = next.fetch_add(1))
+            RebuildTile(cfg, params, links, comp, alloc, proc, jobs[j]);
+    };
+    const int n = std::clamp(threads, 1, std::max(1, static_cast<int>(jobs.size())));
+    std::vector<std::thread> pool;
+    for (int i = 1; i < n; ++i) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
 }
 
 bool PlanGrid(const NavMeshBuildSettings& s, const NavMeshBuildInput& input, BakeResult& r, std::string& error) {

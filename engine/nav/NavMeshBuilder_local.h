@@ -95,9 +95,10 @@ struct TileRebuild {
     std::vector<std::vector<uint8_t>> meshes;   // out: one Detour tile per layer (empty: no polygons)
     std::string error;
 };
-// Rebuilds the tiles of `jobs` (layers again from `settings` and the jobs' input where asked, then polygons).
+// Rebuilds the tiles of `jobs` (layers again from `settings` and the jobs' input where asked, then
+// polygons) on `threads` threads, the calling one included.
 void RebuildTiles(const NavMeshBuildSettings& settings, const BakeResult& params, const std::vector<LinkDef>& links,
-                  std::vector<TileRebuild>& jobs);
+                  std::vector<TileRebuild>& jobs, int threads);
 
 // The grid of a bake (origin, cells, tiles; no tiles built): what a cache file must agree with.
 bool PlanGrid(const NavMeshBuildSettings& settings, const NavMeshBuildInput& input, BakeResult& out, std::string& error);
