@@ -249,6 +249,7 @@ void BM_ObstacleInTheWay(benchmark::State& state) {
     World world;
     NavMesh& nav = NavMesh::Of(world);
     nav.SetCacheDirectory("");
+    nav.pathIterationsPerFrame = static_cast<int>(state.range(0));
     if (!nav.Bake(StressSettings(0), in, &error)) {
         state.SkipWithError(error.c_str());
         return;
@@ -319,7 +320,8 @@ void BM_ObstacleInTheWay(benchmark::State& state) {
     state.counters["max_frame_ms"] = worstFrame;
     state.counters["intrusions"] = static_cast<double>(intrusions);
 }
-BENCHMARK(BM_ObstacleInTheWay)->Unit(benchmark::kMillisecond)->Iterations(20);
+// Argument: NavMesh::pathIterationsPerFrame.
+BENCHMARK(BM_ObstacleInTheWay)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

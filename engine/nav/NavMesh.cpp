@@ -604,32 +604,35 @@ ObstacleShape ShapeOf(const NavMeshObstacle& o) {
     return s;
 }
 
-CarveShape ToCarve(const ObstacleShape& o) {
+// `pad` grows the shape sideways: the static geometry is shrunk by the agents' radius, and a carved
+// hole must keep their centres that far from the obstacle too.
+CarveShape ToCarve(const ObstacleShape& o, float pad) {
     CarveShape c;
     auto put = [](float* d, Vector3 v) {
         d[0] = v.x;
         d[1] = v.y;
         d[2] = v.z;
     };
+    const Vector3 grow{pad, 0, pad};
     if (o.cylinder) {
         c.kind = CarveShape::Kind::Cylinder;
         put(c.a, o.base);
-        c.radius = o.radius;
+        c.radius = o.radius + pad;
         c.height = o.height;
     } else if (o.oriented) {
         // Detour's marking takes the yaw as these two terms of the half-angle rotation.
         c.kind = CarveShape::Kind::OrientedBox;
         put(c.a, o.center);
-        put(c.b, o.half);
+        put(c.b, o.half + grow);
         float coshalf = std::cos(0.5f * o.yaw), sinhalf = std::sin(-0.5f * o.yaw);
         c.rotAux[0] = coshalf * sinhalf;
         c.rotAux[1] = coshalf * coshalf - 0.5f;
     } else {
-        put(c.a, o.center - o.half);
-        put(c.b, o.center + o.half);
+        put(c.a, o.center - o.half - grow);
+        put(c.b, o.center + o.half + grow);
     }
-    put(c.lo, o.lo);
-    put(c.hi, o.hi);
+    put(c.lo, o.lo - grow * 1.42f);
+    put(c.hi, o.hi + grow * 1.42f);
     return c;
 }
 
@@ -651,11 +654,12 @@ void NavMeshInternals::Carve(NavMeshObstacle& o) {
     ObstacleShape s = ShapeOf(o);
     o.carved_ = true;
     o.carvedAt_ = o.transform().position();
-    o.carvedLo_ = s.lo;
-    o.carvedHi_ = s.hi;
+    const Vector3 grow{params.walkableRadius * 1.42f, 0, params.walkableRadius * 1.42f};
+    o.carvedLo_ = s.lo - grow;
+    o.carvedHi_ = s.hi + grow;
     o.lastChangeCount_ = o.transform().changeCount();
     ++carvedCount;
-    MarkTiles(s.lo, s.hi, params.cs, kPolygons);
+    MarkTiles(o.carvedLo_, o.carvedHi_, params.cs, kPolygons);
 }
 
 void NavMeshInternals::Uncarve(NavMeshObstacle& o) {
@@ -778,7 +782,7 @@ std::unique_ptr<TileRebuildBatch> NavMeshInternals::MakeBatch(size_t maxTiles) {
         float x0 = params.orig[0] + static_cast<float>(job.tx) * tcs - params.cs, x1 = x0 + tcs + 2 * params.cs;
         float z0 = params.orig[2] + static_cast<float>(job.tz) * tcs - params.cs, z1 = z0 + tcs + 2 * params.cs;
         for (NavMeshObstacle* o : obstacles)
-            if (o->carved_ && Overlaps(F(o->carvedLo_), F(o->carvedHi_), x0, z0, x1, z1)) job.carve.push_back(ToCarve(ShapeOf(*o)));
+            if (o->carved_ && Overlaps(F(o->carvedLo_), F(o->carvedHi_), x0, z0, x1, z1)) job.carve.push_back(ToCarve(ShapeOf(*o), params.walkableRadius));
         batch->jobs.push_back(std::move(job));
     }
     dirtyTiles.erase(dirtyTiles.begin(), dirtyTiles.begin() + static_cast<std::ptrdiff_t>(n));

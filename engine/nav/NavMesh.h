@@ -91,7 +91,7 @@ public:
     size_t tilesRebuilt() const;       // tiles swapped in since the last bake
     // [Limit: >= 1] path search steps (polygons visited) spent per frame on agents' long paths; a path
     // across a large scene takes one to a few thousand. Agents walk the first part meanwhile.
-    int pathIterationsPerFrame = 4096;
+    int pathIterationsPerFrame = 2048;
     size_t agentCount() const;
     size_t obstacleCount() const;
 

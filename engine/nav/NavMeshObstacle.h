@@ -8,7 +8,8 @@
 
 namespace engine {
 
-// Enabling, disabling or moving the obstacle (farther than carvingMoveThreshold) rebuilds the tiles it
+// The hole is the shape grown sideways by the bake's agent radius, as walls are, so agents pass it at
+// arm's length. Enabling, disabling or moving the obstacle (farther than carvingMoveThreshold) rebuilds the tiles it
 // touches on a worker thread; the carved tiles join the mesh a frame or a few later, and agents whose
 // paths cross them plan again. Boxes turn with the object's yaw; other tilts use the box's
 // axis-aligned bounds. Obstacles that do not carve are ignored by the crowd.

@@ -262,6 +262,8 @@ TEST_F(NavFixture, MovingObstacleCarvesWhereItIs) {
         return Vector2::Distance({hit.position.x, hit.position.z}, {p.x, p.z}) > 0.05f;
     };
     EXPECT_TRUE(blocked({-5, 0, 0}));
+    EXPECT_TRUE(blocked({-3.8f, 0, 0}));   // 0.2 wu off its side: within the agent radius (0.4)
+    EXPECT_FALSE(blocked({-3.4f, 0, 0}));  // 0.6 wu off: free
     go.transform().SetPosition({5, 0.5f, 0});
     Frames(1);
     nav.FlushObstacles();
