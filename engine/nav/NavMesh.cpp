@@ -776,7 +776,7 @@ std::unique_ptr<TileRebuildBatch> NavMeshInternals::MakeBatch(size_t maxTiles) {
         TileRebuild job;
         job.tx = i % params.tilesX;
         job.tz = i / params.tilesX;
-        if (tileDirty[static_cast<size_t>(i)] == kLayers) layers = true, job.input = &batch->input;
+        if (tileDirty[static_cast<size_t>(i)] == kLayers && sceneRest) layers = true, job.input = &batch->input;
         else job.layers = tileLayers[static_cast<size_t>(i)];
         tileDirty[static_cast<size_t>(i)] = kClean;
         float x0 = params.orig[0] + static_cast<float>(job.tx) * tcs - params.cs, x1 = x0 + tcs + 2 * params.cs;

@@ -271,6 +271,8 @@ bool NavMeshInternals::RequestTarget(NavMeshAgent& a, Vector3 target) {
     // Game code sets the same destination every frame: a new path only when the target really moved.
     if (a.hasDestination_ && live && (nearest - a.destination_).sqrMagnitude() < 1e-4f) return true;
     if (!crowd->requestMoveTarget(a.crowdIndex_, ref, F(nearest))) return false;
+    DropPlans(&a);  // a search for the old target is of no use now
+    a.planned_ = false;
     a.destination_ = nearest;
     a.hasDestination_ = true;
     a.requestPending_ = true;
@@ -448,6 +450,7 @@ void NavMeshInternals::PlanPaths(int budget) {
         const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex_);
         if (!AwaitsLongPath(ag)) {
             if (a->planned_) DropPlans(a);
+            a->planned_ = false;
             continue;
         }
         if (a->planned_ || ag->corridor.getPathCount() < 1) continue;
