@@ -234,7 +234,14 @@ void NavMesh::OnSceneUnloaded(World&, Scene&) { bakeRequested_ = true; }
 
 // ---- internals: bake and runtime -------------------------------------------------------------------
 
-NavMeshInternals::~NavMeshInternals() { DestroyRuntime(); }
+NavMeshInternals::~NavMeshInternals() {
+    // The world's objects may be gone by now: only our own state and Detour's are released.
+    plans.clear();
+    agents.clear();
+    obstacles.clear();
+    sources.clear();
+    DestroyRuntime();
+}
 
 void NavMeshInternals::Clear() {
     for (NavMeshAgent* a : agents) UnplaceAgent(*a);
