@@ -359,7 +359,7 @@ bool NavMeshInternals::Bake(const NavMeshBuildSettings& s, const NavMeshBuildInp
     stats.tiles = static_cast<int>(r.tiles.size());
     stats.polygons = r.polygons;
     stats.triangles = static_cast<int>(input.triangleCount());
-    stats.threads = fromCache ? 1 : std::min(threads, std::max(1, r.tilesX * r.tilesZ));
+    stats.threads = std::min(threads, std::max(1, fromCache ? static_cast<int>(r.tiles.size()) : r.tilesX * r.tilesZ));
     stats.contentHash = hash;
     r.tiles.clear();
     params = std::move(r);
