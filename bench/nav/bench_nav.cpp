@@ -3,7 +3,9 @@
 
 #include "bench/support/AllocationCounter.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 
@@ -15,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "bench/stress/StressLayout.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -220,6 +223,105 @@ void BM_CarveInitial(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CarveInitial)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The stress course (200 movers' worth of space, 5,000 boxes, 100 agents crossing it). One iteration: a
+// 2 x 2 x 2 carving obstacle appears three units ahead of a walking agent; frames run until the carved
+// tiles are in and every agent has its path again. Reported: the time and frames that took, the longest
+// frame meanwhile, and whether the agent stepped into the obstacle's footprint.
+void BM_ObstacleInTheWay(benchmark::State& state) {
+    stress::StressParams p;
+    p.movers = 200;
+    p.obstacles = 5000;
+    p.agents = 100;
+    stress::StressLayout layout;
+    std::string error;
+    if (!stress::BuildStressLayout(p, layout, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    NavMeshBuildInput in;
+    Box(in, {0, -0.5f, 0}, {200, 1, 200});
+    Box(in, {100.5f, 1, 0}, {1, 2, 202}, false);
+    Box(in, {-100.5f, 1, 0}, {1, 2, 202}, false);
+    Box(in, {0, 1, 100.5f}, {202, 2, 1}, false);
+    Box(in, {0, 1, -100.5f}, {202, 2, 1}, false);
+    for (const Vector3& c : layout.obstacles) Box(in, c, {1, 1, 1});
+    World world;
+    NavMesh& nav = NavMesh::Of(world);
+    nav.SetCacheDirectory("");
+    nav.pathIterationsPerFrame = static_cast<int>(state.range(0));
+    if (!nav.Bake(StressSettings(0), in, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<NavMeshAgent*> agents;
+    for (const Vector3& c : layout.agents) {
+        auto& go = world.CreateGameObject("Agent");
+        go.transform().SetPosition({c.x, 0, c.z});
+        auto& a = go.AddComponent<NavMeshAgent>();
+        a.speed = 6;
+        a.radius = 0.3f;
+        agents.push_back(&a);
+    }
+    auto& blockGo = world.CreateGameObject("Block");
+    auto& block = blockGo.AddComponent<NavMeshObstacle>();
+    block.size = {2, 2, 2};
+    block.SetEnabled(false);
+    const float dt = 1.0f / 60.0f;
+    auto sendAcross = [&] {
+        for (NavMeshAgent* a : agents)
+            if (!a->hasPath() || a->remainingDistance() < 2) {
+                Vector3 q = a->transform().position();
+                a->SetDestination({-q.x, 0, -q.z});
+            }
+    };
+    sendAcross();
+    for (int i = 0; i < 120; ++i) world.Step(dt);
+
+    using Clock = std::chrono::steady_clock;
+    double totalMs = 0, worstFrame = 0;
+    int64_t frames = 0, intrusions = 0;
+    size_t k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        block.SetEnabled(false);
+        nav.FlushObstacles();
+        sendAcross();
+        for (int i = 0; i < 30; ++i) world.Step(dt);
+        NavMeshAgent* walker = nullptr;
+        for (size_t tries = 0; tries < agents.size() && !walker; ++tries, ++k)
+            if (agents[k % agents.size()]->velocity().magnitude() > 3) walker = agents[k % agents.size()];
+        if (!walker) walker = agents[k++ % agents.size()];
+        Vector3 v = walker->velocity();
+        v.y = 0;
+        Vector3 at = walker->transform().position() + v.normalized() * 3.0f;
+        blockGo.transform().SetPosition({at.x, 1, at.z});
+        state.ResumeTiming();
+
+        Clock::time_point start = Clock::now();
+        block.SetEnabled(true);
+        bool done = false;
+        for (int f = 0; f < 600 && !done; ++f) {
+            Clock::time_point t0 = Clock::now();
+            world.Step(dt);
+            worstFrame = std::max(worstFrame, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            ++frames;
+            Vector3 w = walker->transform().position();
+            if (std::fabs(w.x - at.x) < 1 && std::fabs(w.z - at.z) < 1) ++intrusions;
+            done = nav.obstaclesUpToDate() && std::none_of(agents.begin(), agents.end(), [](NavMeshAgent* a) {
+                       return a->pathPending();
+                   });
+        }
+        totalMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["until_pathed_ms"] = totalMs / n;
+    state.counters["frames"] = static_cast<double>(frames) / n;
+    state.counters["max_frame_ms"] = worstFrame;
+    state.counters["intrusions"] = static_cast<double>(intrusions);
+}
+// Argument: NavMesh::pathIterationsPerFrame.
+BENCHMARK(BM_ObstacleInTheWay)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

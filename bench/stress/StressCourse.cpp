@@ -109,7 +109,6 @@ public:
     int repaths = 0;
     int failedDraws = 0;  // targets with no navmesh near them (drawn again)
     int unreachable = 0;  // targets given up at the end of a partial path
-    int resnapped = 0;    // targets moved from a closed-off speck of mesh to the connected mesh
 
     void Awake() override { agent_ = GetComponent<engine::NavMeshAgent>(); }
 
@@ -167,15 +166,9 @@ private:
                 ++failedDraws;
                 continue;
             }
-            // The bake keeps the specks of mesh left inside pockets closed off by obstacles, and the
-            // nearest mesh point can be one of them. The point of the connected mesh closest to it (the
-            // end of the partial path) stands in, as if the speck had been left out of the bake.
+            // The bake leaves out the specks of mesh walled in by obstacles, so the nearest mesh point
+            // is on the connected mesh (no full path search here: a hundred of them would stall frame 0).
             engine::Vector3 goal = hit.position;
-            if (agent_->CalculatePath(goal, path_) && path_.status == engine::NavMeshPathStatus::PathPartial &&
-                !path_.corners.empty()) {
-                goal = path_.corners.back();
-                ++resnapped;
-            }
             if (agent_->SetDestination(goal)) {
                 target_ = goal;
                 hasTarget_ = true;
@@ -188,7 +181,6 @@ private:
     }
 
     Lcg rng_;
-    engine::NavMeshPath path_;
     engine::NavMeshAgent* agent_ = nullptr;
     engine::Vector3 target_;
     bool hasTarget_ = false;
@@ -207,7 +199,7 @@ struct Figures {
     double setupMs = 0, bakeMs = 0;
     std::vector<double> frameMs;
     double moverMeanDist = 0;
-    int moversHitWall = 0, agentsReached = 0, targetsReached = 0, repaths = 0, failedDraws = 0, unreachable = 0, resnapped = 0;
+    int moversHitWall = 0, agentsReached = 0, targetsReached = 0, repaths = 0, failedDraws = 0, unreachable = 0;
     engine::NavMesh::BakeStats bake;
 };
 
@@ -313,7 +305,6 @@ bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, st
         out.repaths += a->repaths;
         out.failedDraws += a->failedDraws;
         out.unreachable += a->unreachable;
-        out.resnapped += a->resnapped;
     }
     return true;
 }
@@ -396,10 +387,10 @@ int main(int argc, char** argv) {
     std::printf(
         "stress N=%d M=%d A=%d F=%d seed=%u avoid=%d setup_ms=%.1f bake_ms=%.1f bake_threads=%d bake_tiles=%d bake_polys=%d "
         "median_ms=%.3f p90_ms=%.3f p99_ms=%.3f max_ms=%.3f max_frame=%zu rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
-        "agents_reached=%d/%d targets_reached=%d agent_repaths=%d targets_unreachable=%d targets_resnapped=%d\n",
+        "agents_reached=%d/%d targets_reached=%d agent_repaths=%d targets_unreachable=%d\n",
         p.movers, p.obstacles, p.agents, p.frames, p.seed, p.avoidance, fig.setupMs, fig.bakeMs, fig.bake.threads, fig.bake.tiles,
         fig.bake.polygons, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99), sorted.back(), maxFrame,
         static_cast<double>(usage.ru_maxrss) / 1024.0, fig.moverMeanDist, fig.moversHitWall, p.movers,
-        fig.agentsReached, p.agents, fig.targetsReached, fig.repaths, fig.unreachable, fig.resnapped);
+        fig.agentsReached, p.agents, fig.targetsReached, fig.repaths, fig.unreachable);
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <sched.h>
+
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourAssert.h>
 #include <recastnavigation/RecastAssert.h>
@@ -21,6 +23,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSettings.h"
 #include "engine/nav/NavMeshSource.h"
+#include "engine/nav/NavMeshBuilder_local.h"
 #include "engine/nav/NavMesh_local.h"
 #include "engine/nav/OffMeshLink.h"
 
@@ -33,11 +36,6 @@ void rcAssertFailSetCustom(FoamNavAssertFn* fn);
 namespace engine {
 
 namespace {
-std::vector<NavMesh::GeometryProvider>& GlobalProviders() {
-    static std::vector<NavMesh::GeometryProvider> providers;
-    return providers;
-}
-
 std::string DefaultCacheDirectory() {  // under the default save directory, as the app picks it
     return DefaultPersistentDataPath() + "/navcache";
 }
@@ -56,10 +54,16 @@ void LibraryAssertFailed(const char* expression, const char* file, int line) {
 #endif
 }
 
+// Bake workers for a `threads` setting: 0 means the CPUs this process may run on (its affinity mask,
+// which containers and phones' big/little scheduling narrow), at most 8.
 int EffectiveThreads(int requested) {
     if (requested > 0) return requested;
-    unsigned hw = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(hw == 0 ? 1u : hw, 1u, 8u));
+    int cpus = 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) cpus = CPU_COUNT(&set);
+    if (cpus <= 0) cpus = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cpus, 1, 8);
 }
 }  // namespace
 
@@ -89,7 +93,6 @@ NavMesh& NavMesh::Of(World& world) {
     return world.AddService(std::make_unique<NavMesh>(world));
 }
 
-void NavMesh::RegisterSceneGeometryProvider(GeometryProvider provider) { GlobalProviders().push_back(std::move(provider)); }
 void NavMesh::AddGeometryProvider(GeometryProvider provider) { impl_->providers.push_back(std::move(provider)); }
 
 bool NavMesh::Bake(const NavMeshBuildSettings& settings, const NavMeshBuildInput& input, std::string* error) {
@@ -116,17 +119,26 @@ bool NavMesh::BakeFromScene(std::string* error) {
             if (src->enabled()) src->Gather(input);
         return true;
     });
-    GatherStaticColliders(w, s, input);
-    for (auto& p : GlobalProviders()) p(w, s, input);
-    for (auto& p : impl_->providers) p(w, s, input);
-    impl_->sourcesDirty = false;
+    // Sources come first, the rest after: a source that changes later is gathered again on its own.
+    NavMeshBuildInput rest;
+    GatherStaticColliders(w, s, rest);
+    for (auto& p : impl_->providers) p(w, s, rest);
+    impl_->bakeWanted = false;
+    const auto base = static_cast<int32_t>(input.vertices.size() / 3);
+    input.vertices.insert(input.vertices.end(), rest.vertices.begin(), rest.vertices.end());
+    for (int32_t i : rest.indices) input.indices.push_back(base + i);
+    input.walkable.insert(input.walkable.end(), rest.walkable.begin(), rest.walkable.end());
     if (input.triangleCount() == 0) {
         // A scene without walkable geometry (a menu, the loading screen) simply has no navmesh.
         Clear();
         if (error) error->clear();
         return false;
     }
-    return Bake(s, input, error);
+    if (!Bake(s, input, error)) return false;
+    impl_->sceneRest = std::make_shared<const NavMeshBuildInput>(std::move(rest));
+    for (NavMeshSource* src : impl_->sources) impl_->TrackSource(*src);
+    impl_->DropRebuilds();  // the bake already has every source where it stands
+    return true;
 }
 
 void NavMesh::Clear() { impl_->Clear(); }
@@ -190,55 +202,69 @@ bool NavMesh::Raycast(Vector3 from, Vector3 to, NavMeshHit& hit) const {
 }
 
 void NavMesh::FlushObstacles() {
-    impl_->RebuildLinkTiles();
-    impl_->ProcessCarving(INT_MAX);
+    if (!impl_->mesh) return;
+    impl_->WatchObstacles();
+    impl_->WatchSources();
+    impl_->WatchLinks();
+    impl_->FlushRebuilds();
 }
-bool NavMesh::obstaclesUpToDate() const { return impl_->CarvingIdle(); }
+bool NavMesh::obstaclesUpToDate() const { return impl_->RebuildsIdle(); }
+size_t NavMesh::tilesRebuilt() const { return impl_->tilesRebuilt; }
 size_t NavMesh::agentCount() const { return impl_->agents.size(); }
 size_t NavMesh::obstacleCount() const { return impl_->obstacles.size(); }
 
 void NavMesh::PostUpdate(World&, float dt) {
-    if (bakeRequested_ || impl_->sourcesDirty) {
+    if (bakeRequested_ || impl_->bakeWanted) {
         bakeRequested_ = false;
+        impl_->bakeWanted = false;
         std::string error;
         if (!BakeFromScene(&error) && !error.empty()) LogError("{}", error);
     }
     if (!impl_->mesh) return;
     impl_->WatchObstacles();
-    impl_->RebuildLinkTiles();
-    impl_->ProcessCarving(std::max(1, maxTileRebuildsPerFrame));
-    if (dt > 0) impl_->UpdateAgents(dt);
+    impl_->WatchSources();
+    impl_->WatchLinks();
+    impl_->PumpRebuilds(static_cast<size_t>(std::max(1, maxTileRebuildsPerFrame)));
+    if (dt > 0) impl_->UpdateAgents(dt, std::max(1, pathIterationsPerFrame));
 }
 
 void NavMesh::OnSceneUnloaded(World&, Scene&) { bakeRequested_ = true; }
 
 // ---- internals: bake and runtime -------------------------------------------------------------------
 
-NavMeshInternals::~NavMeshInternals() { DestroyRuntime(); }
+NavMeshInternals::~NavMeshInternals() {
+    // The world's objects may be gone by now: only our own state and Detour's are released.
+    plans.clear();
+    agents.clear();
+    obstacles.clear();
+    sources.clear();
+    DestroyRuntime();
+}
 
 void NavMeshInternals::Clear() {
     for (NavMeshAgent* a : agents) UnplaceAgent(*a);
-    for (NavMeshObstacle* o : obstacles) {
-        o->ref_ = 0;
-        o->queued_ = false;
-    }
-    obstacleQueue.clear();
-    refsToRemove.clear();
     DestroyRuntime();
 }
 
 void NavMeshInternals::DestroyRuntime() {
+    DropRebuilds();
+    ++generation;
+    for (NavMeshObstacle* o : obstacles) o->carved_ = false;
+    for (NavMeshSource* src : sources) src->hasBounds_ = false;
+    carvedCount = 0;
+    sceneRest.reset();
+    DropPlans(nullptr);
     if (crowd) dtFreeCrowd(crowd);
     if (query) dtFreeNavMeshQuery(query);
-    if (tileCache) dtFreeTileCache(tileCache);
+    if (planQuery) dtFreeNavMeshQuery(planQuery);
     if (mesh) dtFreeNavMesh(mesh);
     crowd = nullptr;
     query = nullptr;
-    tileCache = nullptr;
+    planQuery = nullptr;
     mesh = nullptr;
     crowdCapacity = 0;
-    shadowUpdate.clear();
-    pendingRequests = 0;
+    tileLayers.clear();
+    tileDirty.clear();
 }
 
 // Links are not part of the baked tiles: Detour keeps a link in the tile that holds its start and joins
@@ -298,20 +324,19 @@ bool NavMeshInternals::Bake(const NavMeshBuildSettings& s, const NavMeshBuildInp
     bool fromCache = false;
     std::string file;
     const std::string dir = CacheDirectory();
+    int threads = EffectiveThreads(s.threads);
     if (!dir.empty()) {
         char name[32];
         std::snprintf(name, sizeof(name), "%016llx.navmesh", static_cast<unsigned long long>(hash));
         file = dir + "/" + name;
+        // Any doubt about the file (damaged, crafted, another build's) means a fresh bake that replaces it.
+        BakeResult expected;
         std::string why;
-        if (LoadBake(file, hash, r, why)) fromCache = true;
-        else if (why != "absent") LogWarning("navmesh cache '{}' ignored: {}", file, why);
-    }
-    int threads = EffectiveThreads(s.threads);
-    if (fromCache) {
-        std::string why;
-        if (!BuildRuntime(r, why)) {
-            LogWarning("navmesh cache '{}' ignored: {}", file, why);
-            fromCache = false;
+        fromCache = PlanGrid(s, input, expected, why) && LoadBake(file, hash, expected, r, why) &&
+                    BuildMeshTiles(r, threads, why) && BuildRuntime(r, why);
+        if (!fromCache && why != "absent" && !warnedCache) {
+            warnedCache = true;
+            LogWarning("navmesh cache '{}' ignored: {}; baking again", file, why);
         }
     }
     if (!fromCache) {
@@ -332,24 +357,19 @@ bool NavMeshInternals::Bake(const NavMeshBuildSettings& s, const NavMeshBuildInp
     stats.tiles = static_cast<int>(r.tiles.size());
     stats.polygons = r.polygons;
     stats.triangles = static_cast<int>(input.triangleCount());
-    stats.threads = fromCache ? 1 : std::min(threads, std::max(1, r.tilesX * r.tilesZ));
+    stats.threads = std::min(threads, std::max(1, fromCache ? static_cast<int>(r.tiles.size()) : r.tilesX * r.tilesZ));
     stats.contentHash = hash;
     r.tiles.clear();
     params = std::move(r);
 
     // Everything that lived on the old mesh goes onto the new one.
-    for (NavMeshObstacle* o : obstacles) {
-        o->ref_ = 0;
-        o->queued_ = false;
-    }
-    obstacleQueue.clear();
-    refsToRemove.clear();
-    for (NavMeshObstacle* o : obstacles)
-        if (o->carving) QueueObstacle(*o);
-    linkTilesDirty.clear();
     settings = s;
+    carvedCount = 0;
+    for (NavMeshObstacle* o : obstacles) o->carved_ = false;
+    for (NavMeshSource* src : sources) src->hasBounds_ = false;
+    for (NavMeshObstacle* o : obstacles)
+        if (o->carving) Carve(*o);
     CollectLinks();
-    RebuildLinkTiles();
     crowdMaxRadius = std::max(1.0f, s.agentRadius * 2.0f);
     for (NavMeshAgent* a : agents) crowdMaxRadius = std::max(crowdMaxRadius, a->radius);
     for (NavMeshAgent* a : agents) {
@@ -361,65 +381,45 @@ bool NavMeshInternals::Bake(const NavMeshBuildSettings& s, const NavMeshBuildInp
         DestroyRuntime();
         return false;
     }
+    FlushRebuilds();
+    tilesRebuilt = 0;  // obstacles carved into the new mesh count with the bake
     PlaceAllAgents();
-    ProcessCarving(INT_MAX);
     stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     return true;
 }
 
 bool NavMeshInternals::BuildRuntime(const BakeResult& r, std::string& error) {
-    dtTileCacheParams tcp;
-    std::memset(&tcp, 0, sizeof(tcp));
-    dtVcopy(tcp.orig, r.orig);
-    tcp.cs = r.cs;
-    tcp.ch = r.ch;
-    tcp.width = r.tileSize;
-    tcp.height = r.tileSize;
-    tcp.walkableHeight = r.walkableHeight;
-    tcp.walkableRadius = r.walkableRadius;
-    tcp.walkableClimb = r.walkableClimb;
-    tcp.maxSimplificationError = r.maxError;
-    int layers = std::max(1, static_cast<int>(r.tiles.size()));
-    tcp.maxTiles = static_cast<int>(dtNextPow2(static_cast<unsigned>(layers)));
-    tcp.maxObstacles = std::clamp(r.maxObstacles, 1, 65535);
-
-    dtTileCache* tc = dtAllocTileCache();
     dtNavMesh* nm = dtAllocNavMesh();
     dtNavMeshQuery* q = dtAllocNavMeshQuery();
     auto fail = [&](const std::string& what) {
         error = "navmesh: " + what;
-        if (tc) dtFreeTileCache(tc);
         if (nm) dtFreeNavMesh(nm);
         if (q) dtFreeNavMeshQuery(q);
         return false;
     };
-    if (!tc || !nm || !q) return fail("out of memory");
-    proc.links = &linkDefs;
-    if (dtStatusFailed(tc->init(&tcp, &alloc, &comp, &proc))) return fail("the tile cache could not be set up");
+    if (!nm || !q) return fail("out of memory");
 
     dtNavMeshParams np;
     std::memset(&np, 0, sizeof(np));
     dtVcopy(np.orig, r.orig);
     np.tileWidth = static_cast<float>(r.tileSize) * r.cs;
     np.tileHeight = np.tileWidth;
-    np.maxTiles = tcp.maxTiles;
-    // 32-bit polygon refs: tile bits + polygon bits leave at least 10 bits of salt.
-    int tileBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(np.maxTiles))));
+    // Room for twice the baked layers where the references allow: geometry added at run time may
+    // bring new floors. 32-bit polygon refs: tile bits + polygon bits leave at least 10 bits of salt.
+    const auto layers = static_cast<unsigned>(std::max<size_t>(1, r.tiles.size()));
+    np.maxTiles = static_cast<int>(dtNextPow2(layers * 2));
+    if (22 - static_cast<int>(dtIlog2(static_cast<unsigned>(np.maxTiles))) < 8)
+        np.maxTiles = static_cast<int>(dtNextPow2(layers));
+    int tileBits = static_cast<int>(dtIlog2(static_cast<unsigned>(np.maxTiles)));
     int polyBits = std::min(16, 22 - tileBits);
     if (polyBits < 8) return fail("too many tiles for 32-bit polygon references; raise cellSize or tileSize");
     np.maxPolys = 1 << polyBits;
     if (dtStatusFailed(nm->init(&np))) return fail("the mesh could not be set up");
 
+    std::vector<std::vector<std::vector<uint8_t>>> grid(static_cast<size_t>(r.tilesX) * static_cast<size_t>(r.tilesZ));
     for (const BakedTile& t : r.tiles) {
         if (t.tx < 0 || t.tx >= r.tilesX || t.ty < 0 || t.ty >= r.tilesZ) return fail("a tile lies outside the grid");
-        int size = static_cast<int>(t.layerData.size());
-        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
-        if (!data) return fail("out of memory");
-        std::memcpy(data, t.layerData.data(), static_cast<size_t>(size));
-        if (dtStatusFailed(tc->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-            dtFree(data);
-            return fail("a layer was refused by the tile cache");
-        }
+        grid[static_cast<size_t>(t.ty) * static_cast<size_t>(r.tilesX) + static_cast<size_t>(t.tx)].push_back(t.layerData);
         if (t.meshData.empty()) continue;
         if (t.meshData.size() < sizeof(dtMeshHeader)) return fail("a mesh tile is truncated");
         const auto* h = reinterpret_cast<const dtMeshHeader*>(t.meshData.data());
@@ -435,17 +435,27 @@ bool NavMeshInternals::BuildRuntime(const BakeResult& r, std::string& error) {
         }
     }
     if (dtStatusFailed(q->init(nm, 4096))) return fail("the query could not be set up");
+    dtNavMeshQuery* pq = dtAllocNavMeshQuery();
+    if (!pq || dtStatusFailed(pq->init(nm, 8192))) {
+        if (pq) dtFreeNavMeshQuery(pq);
+        return fail("the path planner could not be set up");
+    }
 
+    DropRebuilds();
+    ++generation;
+    sceneRest.reset();
     if (crowd) dtFreeCrowd(crowd);
     crowd = nullptr;
     if (query) dtFreeNavMeshQuery(query);
-    if (tileCache) dtFreeTileCache(tileCache);
+    DropPlans(nullptr);
+    if (planQuery) dtFreeNavMeshQuery(planQuery);
     if (mesh) dtFreeNavMesh(mesh);
     mesh = nm;
-    tileCache = tc;
     query = q;
-    shadowUpdate.clear();
-    pendingRequests = 0;
+    planQuery = pq;
+    tileLayers = std::move(grid);
+    tileDirty.assign(tileLayers.size(), kClean);
+    tilesRebuilt = 0;
     filter = dtQueryFilter();
     filter.setIncludeFlags(0xffff);
     filter.setExcludeFlags(0);
@@ -459,6 +469,7 @@ bool NavMeshInternals::CreateCrowd(int capacity) {
             if (a->crowdIndex_ >= 0) placed.push_back({a, V(crowd->getAgent(a->crowdIndex_)->npos)});
         dtFreeCrowd(crowd);
     }
+    DropPlans(nullptr);
     crowd = dtAllocCrowd();
     if (!crowd || !crowd->init(capacity, crowdMaxRadius, mesh)) {
         if (crowd) dtFreeCrowd(crowd);
@@ -533,7 +544,7 @@ bool NavMeshInternals::CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path
 void NavMeshInternals::AddObstacle(NavMeshObstacle& o) {
     obstacles.push_back(&o);
     o.lastChangeCount_ = o.transform().changeCount();
-    if (o.carving) QueueObstacle(o);
+    if (o.carving && mesh) Carve(o);
 }
 
 void NavMeshInternals::RemoveObstacle(NavMeshObstacle& o) {
@@ -542,46 +553,11 @@ void NavMeshInternals::RemoveObstacle(NavMeshObstacle& o) {
         *it = obstacles.back();
         obstacles.pop_back();
     }
-    if (o.queued_) {
-        auto q = std::find(obstacleQueue.begin(), obstacleQueue.end(), &o);
-        if (q != obstacleQueue.end()) obstacleQueue.erase(q);
-        o.queued_ = false;
-    }
-    if (o.ref_) refsToRemove.push_back(o.ref_);
-    o.ref_ = 0;
-}
-
-void NavMeshInternals::QueueObstacle(NavMeshObstacle& o) {
-    if (o.queued_) return;
-    o.queued_ = true;
-    obstacleQueue.push_back(&o);
-}
-
-void NavMeshInternals::WatchObstacles() {
-    for (NavMeshObstacle* o : obstacles) {
-        if (!o->carving) {
-            if (o->ref_) {
-                refsToRemove.push_back(o->ref_);
-                o->ref_ = 0;
-            }
-            continue;
-        }
-        if (!o->ref_) {
-            if (!o->queued_) QueueObstacle(*o);
-            continue;
-        }
-        uint32_t cc = o->transform().changeCount();
-        if (cc == o->lastChangeCount_) continue;
-        o->lastChangeCount_ = cc;
-        if (Vector3::Distance(o->transform().position(), o->carvedAt_) < std::max(0.0f, o->carvingMoveThreshold)) continue;
-        refsToRemove.push_back(o->ref_);
-        o->ref_ = 0;
-        QueueObstacle(*o);
-    }
+    Uncarve(o);
 }
 
 namespace {
-// World shape of an obstacle as the tile cache takes it.
+// World shape of an obstacle as the tile rebuilds mark it.
 struct ObstacleShape {
     bool cylinder = false;
     bool oriented = false;
@@ -589,7 +565,7 @@ struct ObstacleShape {
     float yaw = 0;         // radians, oriented box
     Vector3 base;          // cylinder bottom centre
     float radius = 0, height = 0;
-    Vector3 lo, hi;        // bounds, at least as large as the tile cache's own
+    Vector3 lo, hi;        // bounds
 };
 
 ObstacleShape ShapeOf(const NavMeshObstacle& o) {
@@ -633,113 +609,293 @@ ObstacleShape ShapeOf(const NavMeshObstacle& o) {
     return s;
 }
 
-constexpr int kMaxRequests = 64;  // dtTileCache::MAX_REQUESTS
-constexpr int kMaxUpdate = 64;    // dtTileCache::MAX_UPDATE
-
-// Tiles of `tiles` missing from `queue`.
-int CountNew(const std::vector<dtCompressedTileRef>& queue, const dtCompressedTileRef* tiles, int n) {
-    int fresh = 0;
-    for (int i = 0; i < n; ++i) {
-        bool seen = std::find(queue.begin(), queue.end(), tiles[i]) != queue.end();
-        for (int j = 0; j < i && !seen; ++j) seen = tiles[j] == tiles[i];
-        if (!seen) ++fresh;
+// `pad` grows the shape sideways: the static geometry is shrunk by the agents' radius, and a carved
+// hole must keep their centres that far from the obstacle too.
+CarveShape ToCarve(const ObstacleShape& o, float pad) {
+    CarveShape c;
+    auto put = [](float* d, Vector3 v) {
+        d[0] = v.x;
+        d[1] = v.y;
+        d[2] = v.z;
+    };
+    const Vector3 grow{pad, 0, pad};
+    if (o.cylinder) {
+        c.kind = CarveShape::Kind::Cylinder;
+        put(c.a, o.base);
+        c.radius = o.radius + pad;
+        c.height = o.height;
+    } else if (o.oriented) {
+        // Detour's marking takes the yaw as these two terms of the half-angle rotation.
+        c.kind = CarveShape::Kind::OrientedBox;
+        put(c.a, o.center);
+        put(c.b, o.half + grow);
+        float coshalf = std::cos(0.5f * o.yaw), sinhalf = std::sin(-0.5f * o.yaw);
+        c.rotAux[0] = coshalf * sinhalf;
+        c.rotAux[1] = coshalf * coshalf - 0.5f;
+    } else {
+        put(c.a, o.center - o.half - grow);
+        put(c.b, o.center + o.half + grow);
     }
-    return fresh;
+    put(c.lo, o.lo - grow * 1.42f);
+    put(c.hi, o.hi + grow * 1.42f);
+    return c;
 }
 
-void AppendNew(std::vector<dtCompressedTileRef>& queue, const dtCompressedTileRef* tiles, int n) {
-    for (int i = 0; i < n; ++i)
-        if (std::find(queue.begin(), queue.end(), tiles[i]) == queue.end() && static_cast<int>(queue.size()) < kMaxUpdate)
-            queue.push_back(tiles[i]);
+bool Overlaps(const float* lo, const float* hi, float x0, float z0, float x1, float z1) {
+    return !(hi[0] < x0 || lo[0] > x1 || hi[2] < z0 || lo[2] > z1);
 }
 }  // namespace
 
-// The tile cache takes new requests only while its rebuild queue is empty, queues at most 64 tiles, and
-// silently skips tiles beyond that (the obstacle would stay uncarved in them). We mirror its queue and
-// submit a batch only when the queue is empty and every tile the batch touches fits.
-bool NavMeshInternals::SubmitObstacle(NavMeshObstacle& o) {
-    ObstacleShape s = ShapeOf(o);
-    dtCompressedTileRef tiles[DT_MAX_TOUCHED_TILES * 4];
-    int n = 0;
-    tileCache->queryTiles(F(s.lo), F(s.hi), tiles, &n, DT_MAX_TOUCHED_TILES * 4);
-    if (static_cast<int>(shadowUpdate.size()) + CountNew(shadowUpdate, tiles, n) > kMaxUpdate) return false;
-    dtObstacleRef ref = 0;
-    dtStatus st;
-    if (s.cylinder) st = tileCache->addObstacle(F(s.base), s.radius, s.height, &ref);
-    else if (s.oriented) st = tileCache->addBoxObstacle(F(s.center), F(s.half), s.yaw, &ref);
-    else {
-        Vector3 lo = s.center - s.half, hi = s.center + s.half;
-        st = tileCache->addBoxObstacle(F(lo), F(hi), &ref);
-    }
-    if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) return false;
-    o.queued_ = false;
-    if (dtStatusFailed(st)) {
+void NavMeshInternals::Carve(NavMeshObstacle& o) {
+    if (o.carved_) Uncarve(o);
+    if (carvedCount >= params.maxObstacles) {
         if (!warnedObstacleFull) {
             warnedObstacleFull = true;
             LogWarning("navmesh: more than {} carving obstacles; '{}' does not carve (raise maxObstacles)",
                        params.maxObstacles, World::PathOf(o.gameObject()));
         }
-        return true;
+        return;
     }
-    ++pendingRequests;
-    o.ref_ = ref;
+    ObstacleShape s = ShapeOf(o);
+    o.carved_ = true;
     o.carvedAt_ = o.transform().position();
+    const Vector3 grow{params.walkableRadius * 1.42f, 0, params.walkableRadius * 1.42f};
+    o.carvedLo_ = s.lo - grow;
+    o.carvedHi_ = s.hi + grow;
     o.lastChangeCount_ = o.transform().changeCount();
-    // The cache takes the touched tiles from its own bounds of the obstacle (a subset of ours).
-    float lo[3], hi[3];
-    tileCache->getObstacleBounds(tileCache->getObstacleByRef(ref), lo, hi);
-    tileCache->queryTiles(lo, hi, tiles, &n, DT_MAX_TOUCHED_TILES);
-    AppendNew(shadowUpdate, tiles, n);
-    return true;
+    ++carvedCount;
+    MarkTiles(o.carvedLo_, o.carvedHi_, params.cs, kPolygons);
 }
 
-void NavMeshInternals::ProcessCarving(int budget) {
-    if (!tileCache) return;
-    for (int round = 0; round < budget; ++round) {
-        if (shadowUpdate.empty() && pendingRequests == 0) {
-            while (!refsToRemove.empty() && pendingRequests < kMaxRequests) {
-                dtObstacleRef ref = refsToRemove.back();
-                const dtTileCacheObstacle* ob = tileCache->getObstacleByRef(ref);
-                if (!ob || ob->state == DT_OBSTACLE_EMPTY || ob->state == DT_OBSTACLE_REMOVING) {
-                    refsToRemove.pop_back();
-                    continue;
-                }
-                if (static_cast<int>(shadowUpdate.size()) + CountNew(shadowUpdate, ob->touched, ob->ntouched) > kMaxUpdate)
-                    break;
-                if (dtStatusFailed(tileCache->removeObstacle(ref))) break;
-                AppendNew(shadowUpdate, ob->touched, ob->ntouched);
-                refsToRemove.pop_back();
-                ++pendingRequests;
-            }
-            if (obstacleQueue.size() > static_cast<size_t>(kMaxRequests)) {
-                // Many at once (a scene load): batch neighbours together so that each batch touches few
-                // tiles and every tile is rebuilt about once.
-                float tcs = static_cast<float>(params.tileSize) * params.cs;
-                auto key = [&](const NavMeshObstacle* o) {
-                    Vector3 p = o->transform().position();
-                    int tx = static_cast<int>(std::floor((p.x - params.orig[0]) / tcs));
-                    int tz = static_cast<int>(std::floor((p.z - params.orig[2]) / tcs));
-                    return static_cast<int64_t>(tz) * 65536 + tx;
-                };
-                std::stable_sort(obstacleQueue.begin(), obstacleQueue.end(),
-                                 [&](const NavMeshObstacle* a, const NavMeshObstacle* b) { return key(a) > key(b); });
-            }
-            while (!obstacleQueue.empty() && pendingRequests < kMaxRequests) {
-                if (!SubmitObstacle(*obstacleQueue.back())) break;
-                obstacleQueue.pop_back();
+void NavMeshInternals::Uncarve(NavMeshObstacle& o) {
+    if (!o.carved_) return;
+    o.carved_ = false;
+    --carvedCount;
+    MarkTiles(o.carvedLo_, o.carvedHi_, params.cs, kPolygons);
+}
+
+void NavMeshInternals::WatchObstacles() {
+    for (NavMeshObstacle* o : obstacles) {
+        if (!o->carving) {
+            Uncarve(*o);
+            continue;
+        }
+        if (!o->carved_) {
+            Carve(*o);
+            continue;
+        }
+        uint32_t cc = o->transform().changeCount();
+        if (cc == o->lastChangeCount_) continue;
+        o->lastChangeCount_ = cc;
+        if (Vector3::Distance(o->transform().position(), o->carvedAt_) < std::max(0.0f, o->carvingMoveThreshold)) continue;
+        Carve(*o);
+    }
+}
+
+// ---- internals: sources --------------------------------------------------------------------------------
+
+void NavMeshInternals::AddSource(NavMeshSource& src) {
+    sources.push_back(&src);
+    src.hasBounds_ = false;
+    src.lastChangeCount_ = src.transform().changeCount();
+    if (mesh) TrackSource(src);
+}
+
+void NavMeshInternals::RemoveSource(NavMeshSource& src) {
+    auto it = std::find(sources.begin(), sources.end(), &src);
+    if (it != sources.end()) sources.erase(it);
+    if (!mesh || !src.hasBounds_) return;
+    src.hasBounds_ = false;
+    if (!sceneRest) bakeWanted = true;
+    else MarkTiles(src.boundsLo_, src.boundsHi_, -1, kLayers);
+}
+
+// Marks the tiles under the source's old and new bounds for new layers.
+void NavMeshInternals::TrackSource(NavMeshSource& src) {
+    src.lastChangeCount_ = src.transform().changeCount();
+    if (!sceneRest) {  // a mesh baked from explicit triangles has no scene to take the source into
+        bakeWanted = true;
+        return;
+    }
+    if (src.hasBounds_) MarkTiles(src.boundsLo_, src.boundsHi_, -1, kLayers);
+    src.hasBounds_ = false;
+    if (!src.isActiveAndEnabled() || !settings.walkableLayers.Contains(src.gameObject().layer())) return;
+    NavMeshBuildInput in;
+    src.Gather(in);
+    if (in.vertices.empty()) return;
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (size_t i = 0; i < in.vertices.size(); i += 3) {
+        Vector3 v{in.vertices[i], in.vertices[i + 1], in.vertices[i + 2]};
+        lo = Vector3::Min(lo, v);
+        hi = Vector3::Max(hi, v);
+    }
+    float tcs = static_cast<float>(params.tileSize) * params.cs;
+    if (lo.x < params.orig[0] || lo.z < params.orig[2] || lo.y < params.orig[1] || hi.y > params.ymax ||
+        hi.x > params.orig[0] + tcs * static_cast<float>(params.tilesX) ||
+        hi.z > params.orig[2] + tcs * static_cast<float>(params.tilesZ)) {
+        bakeWanted = true;  // beyond the baked grid: only a whole bake takes it in
+        return;
+    }
+    src.boundsLo_ = lo;
+    src.boundsHi_ = hi;
+    src.hasBounds_ = true;
+    MarkTiles(lo, hi, -1, kLayers);
+}
+
+void NavMeshInternals::WatchSources() {
+    for (NavMeshSource* src : sources)
+        if (src->transform().changeCount() != src->lastChangeCount_) TrackSource(*src);
+}
+
+// ---- internals: tile rebuilds --------------------------------------------------------------------------
+
+// Marks the tiles whose area (grown by `pad`; < 0: the voxelization border) overlaps the bounds.
+void NavMeshInternals::MarkTiles(Vector3 lo, Vector3 hi, float pad, uint8_t what) {
+    if (!mesh || tileDirty.empty()) return;
+    if (pad < 0) pad = (std::ceil(params.walkableRadius / params.cs) + 4) * params.cs;
+    float tcs = static_cast<float>(params.tileSize) * params.cs;
+    int x0 = std::max(0, static_cast<int>(std::floor((lo.x - pad - params.orig[0]) / tcs)));
+    int x1 = std::min(params.tilesX - 1, static_cast<int>(std::floor((hi.x + pad - params.orig[0]) / tcs)));
+    int z0 = std::max(0, static_cast<int>(std::floor((lo.z - pad - params.orig[2]) / tcs)));
+    int z1 = std::min(params.tilesZ - 1, static_cast<int>(std::floor((hi.z + pad - params.orig[2]) / tcs)));
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            int i = z * params.tilesX + x;
+            uint8_t& d = tileDirty[static_cast<size_t>(i)];
+            if (d == kClean) dirtyTiles.push_back(i);
+            d = std::max(d, what);
+        }
+}
+
+std::unique_ptr<TileRebuildBatch> NavMeshInternals::MakeBatch(size_t maxTiles) {
+    auto batch = std::make_unique<TileRebuildBatch>();
+    batch->generation = generation;
+    batch->settings = settings;
+    batch->params = params;
+    batch->links = linkDefs;
+    size_t n = std::min(maxTiles, dirtyTiles.size());
+    bool layers = false;
+    float tcs = static_cast<float>(params.tileSize) * params.cs;
+    for (size_t k = 0; k < n; ++k) {
+        int i = dirtyTiles[k];
+        TileRebuild job;
+        job.tx = i % params.tilesX;
+        job.tz = i / params.tilesX;
+        if (tileDirty[static_cast<size_t>(i)] == kLayers && sceneRest) layers = true, job.input = &batch->input;
+        else job.layers = tileLayers[static_cast<size_t>(i)];
+        tileDirty[static_cast<size_t>(i)] = kClean;
+        float x0 = params.orig[0] + static_cast<float>(job.tx) * tcs - params.cs, x1 = x0 + tcs + 2 * params.cs;
+        float z0 = params.orig[2] + static_cast<float>(job.tz) * tcs - params.cs, z1 = z0 + tcs + 2 * params.cs;
+        for (NavMeshObstacle* o : obstacles)
+            if (o->carved_ && Overlaps(F(o->carvedLo_), F(o->carvedHi_), x0, z0, x1, z1)) job.carve.push_back(ToCarve(ShapeOf(*o), params.walkableRadius));
+        batch->jobs.push_back(std::move(job));
+    }
+    dirtyTiles.erase(dirtyTiles.begin(), dirtyTiles.begin() + static_cast<std::ptrdiff_t>(n));
+    if (layers) {
+        batch->rest = sceneRest;
+        for (NavMeshSource* src : sources)
+            if (src->isActiveAndEnabled() && settings.walkableLayers.Contains(src->gameObject().layer()))
+                src->Gather(batch->sources);
+    }
+    return batch;
+}
+
+namespace {
+void RunBatch(TileRebuildBatch& b, int threads) {
+    if (b.rest) {
+        b.input = *b.rest;
+        const auto base = static_cast<int32_t>(b.input.vertices.size() / 3);
+        b.input.vertices.insert(b.input.vertices.end(), b.sources.vertices.begin(), b.sources.vertices.end());
+        for (int32_t i : b.sources.indices) b.input.indices.push_back(base + i);
+        b.input.walkable.insert(b.input.walkable.end(), b.sources.walkable.begin(), b.sources.walkable.end());
+    }
+    RebuildTiles(b.settings, b.params, b.links, b.jobs, threads);
+}
+}  // namespace
+
+// Swaps the rebuilt tiles into the mesh: all layers of a tile at once, so no frame sees half a tile.
+void NavMeshInternals::ApplyBatch(TileRebuildBatch& batch) {
+    if (batch.generation != generation || !mesh) return;
+    for (TileRebuild& job : batch.jobs) {
+        if (!job.error.empty()) {
+            if (!warnedRebuild) LogError("{}", job.error);
+            warnedRebuild = true;
+            continue;
+        }
+        const dtMeshTile* old[32];
+        int n = mesh->getTilesAt(job.tx, job.tz, old, 32);
+        for (int i = 0; i < n; ++i) mesh->removeTile(mesh->getTileRef(old[i]), nullptr, nullptr);
+        for (std::vector<uint8_t>& data : job.meshes) {
+            if (data.empty()) continue;
+            auto* copy = static_cast<unsigned char*>(dtAlloc(data.size(), DT_ALLOC_PERM));
+            if (!copy) continue;
+            std::memcpy(copy, data.data(), data.size());
+            if (dtStatusFailed(mesh->addTile(copy, static_cast<int>(data.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(copy);
+                bakeWanted = true;  // more layers than the mesh has room for
             }
         }
-        if (pendingRequests == 0 && shadowUpdate.empty()) break;
-        bool upToDate = false;
-        tileCache->update(0, mesh, &upToDate);
-        pendingRequests = 0;
-        if (!shadowUpdate.empty()) shadowUpdate.erase(shadowUpdate.begin());
+        if (job.input) tileLayers[static_cast<size_t>(job.tz * params.tilesX + job.tx)] = std::move(job.layers);
+        ++tilesRebuilt;
+    }
+    planStarted = false;  // the search in progress may have visited replaced tiles: it starts again
+    ReplanAgents();
+}
+
+// Agents whose corridors ran through a replaced tile, or whose paths stopped short of their targets (a
+// way may have opened), plan again.
+void NavMeshInternals::ReplanAgents() {
+    if (!crowd) return;
+    for (NavMeshAgent* a : agents) {
+        if (a->crowdIndex_ < 0 || !a->hasDestination_ || a->arrived_ || a->linkPhase_ != NavMeshAgent::LinkPhase::None)
+            continue;
+        const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex_);
+        if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
+        const dtPolyRef* path = ag->corridor.getPath();
+        const int count = ag->corridor.getPathCount();
+        bool replan = count == 0 || path[count - 1] != ag->targetRef || !mesh->isValidPolyRef(ag->targetRef);
+        for (int i = 0; i < count && !replan; ++i) replan = !mesh->isValidPolyRef(path[i]);
+        if (!replan) continue;
+        dtPolyRef ref;
+        Vector3 nearest;
+        if (!Nearest(a->destination_, ref, nearest)) continue;
+        if (crowd->requestMoveTarget(a->crowdIndex_, ref, F(nearest))) a->requestPending_ = true;
     }
 }
 
-bool NavMeshInternals::CarvingIdle() const {
-    return obstacleQueue.empty() && refsToRemove.empty() && shadowUpdate.empty() && pendingRequests == 0;
+void NavMeshInternals::PumpRebuilds(size_t maxTiles) {
+    if (inFlight.valid()) {
+        if (inFlight.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        std::unique_ptr<TileRebuildBatch> done = inFlight.get();
+        ApplyBatch(*done);
+    }
+    if (dirtyTiles.empty() || !mesh) return;
+    inFlight = std::async(std::launch::async, [b = MakeBatch(std::max<size_t>(1, maxTiles))]() mutable {
+        RunBatch(*b, 1);  // one worker: the frame's own threads are busy with the game
+        return std::move(b);
+    });
 }
+
+void NavMeshInternals::FlushRebuilds() {
+    if (inFlight.valid()) {
+        std::unique_ptr<TileRebuildBatch> done = inFlight.get();
+        ApplyBatch(*done);
+    }
+    while (!dirtyTiles.empty() && mesh) {
+        std::unique_ptr<TileRebuildBatch> batch = MakeBatch(dirtyTiles.size());
+        RunBatch(*batch, batch->jobs.size() > 4 ? EffectiveThreads(settings.threads) : 1);
+        ApplyBatch(*batch);
+    }
+}
+
+void NavMeshInternals::DropRebuilds() {
+    if (inFlight.valid()) inFlight.wait();
+    inFlight = {};
+    dirtyTiles.clear();
+    std::fill(tileDirty.begin(), tileDirty.end(), kClean);
+}
+
+bool NavMeshInternals::RebuildsIdle() const { return dirtyTiles.empty() && !inFlight.valid(); }
 
 // ---- internals: links ----------------------------------------------------------------------------------
 
@@ -759,28 +915,14 @@ void NavMeshInternals::RemoveLink(OffMeshLink& l) {
     CollectLinks();
 }
 
-void NavMeshInternals::MarkLinkTile(Vector3 start) {
-    float tcs = static_cast<float>(params.tileSize) * params.cs;
-    int tx = static_cast<int>(std::floor((start.x - params.orig[0]) / tcs));
-    int tz = static_cast<int>(std::floor((start.z - params.orig[2]) / tcs));
-    if (tx < 0 || tz < 0 || tx >= params.tilesX || tz >= params.tilesZ) return;
-    uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(tx)) << 32) | static_cast<uint32_t>(tz);
-    if (std::find(linkTilesDirty.begin(), linkTilesDirty.end(), key) == linkTilesDirty.end()) linkTilesDirty.push_back(key);
-}
+void NavMeshInternals::MarkLinkTile(Vector3 start) { MarkTiles(start, start, 0, kPolygons); }
 
-void NavMeshInternals::RebuildLinkTiles() {
+void NavMeshInternals::WatchLinks() {
     for (OffMeshLink* l : links)
         if (l && l->activated != l->activatedApplied_) {
             CollectLinks();
             break;
         }
-    if (!tileCache || !mesh) {
-        linkTilesDirty.clear();
-        return;
-    }
-    for (uint64_t key : linkTilesDirty)
-        tileCache->buildNavMeshTilesAt(static_cast<int>(key >> 32), static_cast<int>(key & 0xffffffffu), mesh);
-    linkTilesDirty.clear();
 }
 
 }  // namespace engine

@@ -37,10 +37,9 @@ public:
     // The world's navigation service, created on first use.
     static NavMesh& Of(World& world);
 
-    // Adds scene triangles to a bake (geometry no collider or NavMeshSource describes). Providers
-    // registered here serve every world; those added to one service serve it alone.
+    // Adds scene triangles to this world's bakes (geometry no collider or NavMeshSource describes).
+    // Providers belong to one world's service; other worlds never see them.
     using GeometryProvider = std::function<void(World&, const NavMeshBuildSettings&, NavMeshBuildInput&)>;
-    static void RegisterSceneGeometryProvider(GeometryProvider provider);
     void AddGeometryProvider(GeometryProvider provider);
 
     // ---- bake ----
@@ -82,10 +81,17 @@ public:
     // Walks the mesh surface from `from` towards `to`; true when an edge stops it (hit.position is there).
     bool Raycast(Vector3 from, Vector3 to, NavMeshHit& hit) const;
 
-    // ---- carving ----
-    int maxTileRebuildsPerFrame = 2;  // [Limit: >= 1] tile rebuilds (about 0.2 ms each) spent on carving per frame
-    void FlushObstacles();            // carves every pending obstacle and link change now
-    bool obstaclesUpToDate() const;
+    // ---- changes while playing ----
+    // Carving obstacles, links and NavMeshSource geometry that change after a bake rebuild only the tiles
+    // under their bounds, on a worker thread; the main thread swaps the finished tiles in (all layers of a
+    // tile at once) at a later frame and has agents whose paths ran through them plan again.
+    int maxTileRebuildsPerFrame = 16;  // [Limit: >= 1] tiles handed to the worker at once (and swapped in per frame)
+    void FlushObstacles();             // rebuilds every pending change now, on the calling thread
+    bool obstaclesUpToDate() const;    // no change waits or is on the worker
+    size_t tilesRebuilt() const;       // tiles swapped in since the last bake
+    // [Limit: >= 1] path search steps (polygons visited) spent per frame on agents' long paths; a path
+    // across a large scene takes one to a few thousand. Agents walk the first part meanwhile.
+    int pathIterationsPerFrame = 2048;
     size_t agentCount() const;
     size_t obstacleCount() const;
 
@@ -93,8 +99,6 @@ public:
     void PostUpdate(World& world, float dt) override;
     void OnSceneUnloaded(World& world, Scene& scene) override;
     int order() const override { return 10; }  // after tweens, before animators
-
-    NavMeshInternals* internals() const { return impl_.get(); }  // for the nav module's own components
 
 private:
     friend struct NavMeshInternals;

@@ -21,7 +21,7 @@ inline Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
 NavMeshInternals* InternalsOf(const Component& c) {
     NavMesh* nav = c.world().GetService<NavMesh>();
-    return nav ? nav->internals() : nullptr;
+    return nav ? NavMeshInternals::Of(*nav) : nullptr;
 }
 
 bool Pending(const dtCrowdAgent* ag) {
@@ -34,7 +34,7 @@ bool Pending(const dtCrowdAgent* ag) {
 
 void NavMeshAgent::OnEnable() {
     if (registered_) return;
-    NavMesh::Of(world()).internals()->AddAgent(*this);
+    NavMeshInternals::Of(NavMesh::Of(world()))->AddAgent(*this);
     registered_ = true;
 }
 
@@ -182,6 +182,7 @@ void NavMeshInternals::RemoveAgent(NavMeshAgent& a) {
 }
 
 void NavMeshInternals::UnplaceAgent(NavMeshAgent& a) {
+    DropPlans(&a);
     if (crowd && a.crowdIndex_ >= 0) crowd->removeAgent(a.crowdIndex_);
     a.crowdIndex_ = -1;
     a.linkPhase_ = NavMeshAgent::LinkPhase::None;
@@ -203,7 +204,12 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float speed, int avoid) {
     std::memset(&p, 0, sizeof(p));
     p.radius = std::max(0.05f, a.radius);
     p.height = std::max(0.1f, a.height);
-    p.maxAcceleration = std::isfinite(a.acceleration) ? std::max(0.0f, a.acceleration) : 0.0f;
+    // The crowd limits every change of velocity by one figure. Turning the motion at up to angularSpeed
+    // comes on top of the acceleration, so an agent keeps its speed round corners instead of cutting
+    // across them slowly (a 90 degree turn at 6 wu/s and 8 wu/s² would dip to 4.2 wu/s for a second).
+    const float accel = std::isfinite(a.acceleration) ? std::max(0.0f, a.acceleration) : 0.0f;
+    const float turn = std::isfinite(a.angularSpeed) ? std::max(0.0f, a.angularSpeed) * 0.017453292f : 0.0f;
+    p.maxAcceleration = accel + speed * turn;
     p.maxSpeed = speed;
     p.collisionQueryRange = p.radius * 8.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
@@ -241,7 +247,7 @@ bool NavMeshInternals::PlaceAgent(NavMeshAgent& a, Vector3 position) {
         if (idx < 0) return false;
     }
     a.crowdIndex_ = idx;
-    a.applied_ = {speed, p.maxAcceleration, p.radius, p.height, avoid};
+    a.applied_ = {speed, a.acceleration, a.angularSpeed, p.radius, p.height, avoid};
     a.linkPhase_ = NavMeshAgent::LinkPhase::None;
     a.warnedPlacement_ = false;
     WriteTransform(a, F(nearest));
@@ -265,6 +271,8 @@ bool NavMeshInternals::RequestTarget(NavMeshAgent& a, Vector3 target) {
     // Game code sets the same destination every frame: a new path only when the target really moved.
     if (a.hasDestination_ && live && (nearest - a.destination_).sqrMagnitude() < 1e-4f) return true;
     if (!crowd->requestMoveTarget(a.crowdIndex_, ref, F(nearest))) return false;
+    DropPlans(&a);  // a search for the old target is of no use now
+    a.planned_ = false;
     a.destination_ = nearest;
     a.hasDestination_ = true;
     a.requestPending_ = true;
@@ -277,14 +285,17 @@ void NavMeshInternals::ApplyParams(NavMeshAgent& a, bool force) {
     int avoid = static_cast<int>(a.obstacleAvoidanceType);
     bool finalApproach = a.hasDestination_ && !a.requestPending_ &&
                          a.remaining_ < kFinalApproachRadii * std::max(0.05f, a.radius);
-    if (finalApproach) avoid = 0;
+    // Avoidance steers round other agents. Alone (no agent was near in the last step) it would only
+    // shy away from the mesh's edges, which the path already keeps it off, and it would do so by
+    // picking half or quarter speed near every corner.
+    if (finalApproach || crowd->getAgent(a.crowdIndex_)->nneis == 0) avoid = 0;
     const auto& ap = a.applied_;
-    if (!force && ap.speed == speed && ap.acceleration == a.acceleration && ap.radius == std::max(0.05f, a.radius) &&
-        ap.height == std::max(0.1f, a.height) && ap.avoidance == avoid)
+    if (!force && ap.speed == speed && ap.acceleration == a.acceleration && ap.angularSpeed == a.angularSpeed &&
+        ap.radius == std::max(0.05f, a.radius) && ap.height == std::max(0.1f, a.height) && ap.avoidance == avoid)
         return;
     dtCrowdAgentParams p = ParamsOf(a, speed, avoid);
     crowd->updateAgentParameters(a.crowdIndex_, &p);
-    a.applied_ = {speed, a.acceleration, p.radius, p.height, avoid};
+    a.applied_ = {speed, a.acceleration, a.angularSpeed, p.radius, p.height, avoid};
 }
 
 void NavMeshInternals::WriteTransform(NavMeshAgent& a, const float* pos) {
@@ -340,7 +351,12 @@ void NavMeshInternals::StepLink(NavMeshAgent& a, float dt) {
         case NavMeshAgent::LinkPhase::Approach:
             if (moveTowards(a.linkStart_)) {
                 a.linkPhase_ = a.autoTraverseOffMeshLink ? NavMeshAgent::LinkPhase::Traverse : NavMeshAgent::LinkPhase::Waiting;
-                if (a.linkPhase_ == NavMeshAgent::LinkPhase::Waiting) a.linkVelocity_ = {};
+                if (a.linkPhase_ == NavMeshAgent::LinkPhase::Waiting) {
+                    // From here on the game moves the transform: put it at the link's start once.
+                    a.linkVelocity_ = {};
+                    WriteTransform(a, crowd->getAgent(a.crowdIndex_)->npos);
+                    a.lastChangeCount_ = a.transform().changeCount();
+                }
             }
             break;
         case NavMeshAgent::LinkPhase::Traverse:
@@ -363,7 +379,125 @@ void NavMeshInternals::CompleteLink(NavMeshAgent& a) {
     a.lastChangeCount_ = a.transform().changeCount();
 }
 
-void NavMeshInternals::UpdateAgents(float dt) {
+// ---- long paths ------------------------------------------------------------------------------------
+//
+// The crowd gives a new request a short first path (a few search steps towards the target) at once and
+// queues the rest; its queue searches for at most eight agents at a time, a hundred steps a frame in
+// all, so a hundred agents asking at once (a level start) walk their short first paths for seconds.
+// Here those requests are searched one after another with a larger budget per frame, and each result
+// joins the end of the agent's first path as the crowd would join it.
+
+void NavMeshInternals::DropPlans(const NavMeshAgent* a) {
+    for (size_t i = plans.size(); i-- > 0;) {
+        if (a && plans[i].agent != a) continue;
+        plans[i].agent->planned_ = false;
+        if (i == 0) planStarted = false;
+        plans.erase(plans.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+namespace {
+bool AwaitsLongPath(const dtCrowdAgent* ag) {
+    return ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE || ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+}  // namespace
+
+bool NavMeshInternals::FinishPlan(const PathPlan& plan) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(plan.agent->crowdIndex_);
+    int n = 0;
+    constexpr int kCorridorPolys = 256;  // what dtCrowd gives each agent's corridor
+    planPath.resize(kCorridorPolys);
+    const int maxPath = kCorridorPolys - 1;  // the corridor keeps one slot free
+    const dtPolyRef* path = ag->corridor.getPath();
+    const int npath = ag->corridor.getPathCount();
+    if (npath < 1 || path[npath - 1] != plan.from) return false;
+    // The first path without its last polygon, then the search result (which starts there).
+    const int head = std::min(npath - 1, maxPath - 1);
+    std::copy(path, path + head, planPath.begin());
+    int found = 0;
+    if (dtStatusFailed(planQuery->finalizeSlicedFindPath(planPath.data() + head, &found, maxPath - head)) || found == 0)
+        return false;
+    n = head + found;
+    for (int j = 1; j + 1 < n; ++j)  // walking forth and back over one polygon: cut it out
+        if (planPath[static_cast<size_t>(j - 1)] == planPath[static_cast<size_t>(j + 1)]) {
+            planPath.erase(planPath.begin() + (j - 1), planPath.begin() + (j + 1));
+            n -= 2;
+            j = std::max(0, j - 2);
+        }
+    float target[3];
+    dtVcopy(target, plan.toPos);
+    ag->partial = planPath[static_cast<size_t>(n - 1)] != plan.to;
+    if (ag->partial) {
+        float nearest[3];
+        if (dtStatusSucceed(planQuery->closestPointOnPoly(planPath[static_cast<size_t>(n - 1)], plan.toPos, nearest, nullptr)))
+            dtVcopy(target, nearest);
+    }
+    ag->corridor.setCorridor(target, planPath.data(), n);
+    ag->boundary.reset();
+    // The corners are the short first path's until the crowd's next update: the new ones now, so the
+    // remaining distance is right from this frame on.
+    ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys, DT_CROWDAGENT_MAX_CORNERS,
+                                            planQuery, &filter);
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    ag->targetReplanTime = 0;
+    return true;
+}
+
+void NavMeshInternals::PlanPaths(int budget) {
+    if (!crowd || !planQuery) return;
+    for (NavMeshAgent* a : agents) {
+        if (a->crowdIndex_ < 0) continue;
+        const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex_);
+        if (!AwaitsLongPath(ag)) {
+            if (a->planned_) DropPlans(a);
+            a->planned_ = false;
+            continue;
+        }
+        if (a->planned_ || ag->corridor.getPathCount() < 1) continue;
+        PathPlan p;
+        p.agent = a;
+        p.from = ag->corridor.getLastPoly();
+        p.to = ag->targetRef;
+        dtVcopy(p.fromPos, ag->corridor.getTarget());
+        dtVcopy(p.toPos, ag->targetPos);
+        plans.push_back(p);
+        a->planned_ = true;
+    }
+    while (budget > 0 && !plans.empty()) {
+        const PathPlan& p = plans.front();
+        const dtCrowdAgent* ag = crowd->getAgent(p.agent->crowdIndex_);
+        // The agent asked for another target since, or the crowd's own search came first.
+        bool current = AwaitsLongPath(ag) && ag->targetRef == p.to && ag->corridor.getPathCount() > 0 &&
+                       ag->corridor.getLastPoly() == p.from && mesh->isValidPolyRef(p.from) && mesh->isValidPolyRef(p.to);
+        if (!current) {
+            p.agent->planned_ = false;
+            plans.erase(plans.begin());
+            planStarted = false;
+            continue;
+        }
+        if (!planStarted) {
+            dtStatus st = planQuery->initSlicedFindPath(p.from, p.to, p.fromPos, p.toPos, &filter);
+            planStarted = true;
+            --budget;
+            if (dtStatusFailed(st)) {  // left to the crowd; planned_ stays set so it is not asked again
+                plans.erase(plans.begin());
+                planStarted = false;
+                continue;
+            }
+        }
+        int done = 0;
+        dtStatus st = planQuery->updateSlicedFindPath(budget, &done);
+        budget -= std::max(1, done);
+        if (dtStatusInProgress(st)) break;
+        PathPlan finished = p;
+        plans.erase(plans.begin());
+        planStarted = false;
+        if (dtStatusSucceed(st) && FinishPlan(finished)) finished.agent->planned_ = false;
+        // A failed search is left to the crowd's queue; planned_ stays set until the request changes.
+    }
+}
+
+void NavMeshInternals::UpdateAgents(float dt, int pathBudget) {
     if (!crowd) return;
     for (size_t i = 0; i < agents.size(); ++i) {
         NavMeshAgent& a = *agents[i];
@@ -420,6 +554,7 @@ void NavMeshInternals::UpdateAgents(float dt) {
         }
     }
     crowd->update(dt, nullptr);
+    PlanPaths(pathBudget);
     for (NavMeshAgent* ap : agents) {
         NavMeshAgent& a = *ap;
         if (a.crowdIndex_ < 0) continue;

@@ -28,8 +28,9 @@ FOAM_ENUM_VALUES(ObstacleAvoidanceType, NoObstacleAvoidance, LowQualityObstacleA
 class NavMeshAgent final : public Behaviour {
 public:
     float speed = 3.5f;           // [Units: wu/s] top speed along the path
-    float acceleration = 8.0f;    // [Units: wu/s²]
-    float angularSpeed = 120.0f;  // [Units: degrees/s] turning of the transform towards its motion
+    float acceleration = 8.0f;    // [Units: wu/s²] speeding up and braking
+    float angularSpeed = 120.0f;  // [Units: degrees/s] turning of the transform towards its motion, and of
+                                  // the motion itself round corners (on top of the acceleration)
     float stoppingDistance = 0;   // [Units: wu] stops this close to the destination
     float baseOffset = 0;         // [Units: wu] transform height above the navmesh surface
     float radius = 0.5f;          // [Units: wu]
@@ -78,7 +79,7 @@ private:
     friend struct NavMeshInternals;
     enum class LinkPhase : uint8_t { None, Approach, Traverse, Waiting, Crowd };
     struct Applied {
-        float speed = -1, acceleration = -1, radius = -1, height = -1;
+        float speed = -1, acceleration = -1, angularSpeed = -1, radius = -1, height = -1;
         int avoidance = -1;
     };
     int crowdIndex_ = -1;
@@ -87,6 +88,7 @@ private:
     bool requestPending_ = false;  // asked this frame, the crowd has not looked at it yet
     bool arrived_ = false;         // within stoppingDistance of a reached destination
     bool warnedPlacement_ = false;
+    bool planned_ = false;         // its long path is in the service's plans (or was declined there)
     LinkPhase linkPhase_ = LinkPhase::None;
     Vector3 destination_;
     Vector3 linkStart_, linkEnd_, linkVelocity_;

@@ -19,6 +19,7 @@ bool NavMeshBuildSettings::Validate(std::string& error) const {
         return bad("cellHeight", "must be 0 (derived) or at least 0.01");
     if (tileSize < 16 || tileSize > 252) return bad("tileSize", "must lie in 16..252 cells");
     if (!(edgeMaxError > 0) || !std::isfinite(edgeMaxError)) return bad("edgeMaxError", "must be above 0");
+    if (!(minRegionArea >= 0) || !std::isfinite(minRegionArea)) return bad("minRegionArea", "must not be negative");
     if (maxObstacles < 1 || maxObstacles > 65535) return bad("maxObstacles", "must lie in 1..65535");
     if (maxAgents < 1) return bad("maxAgents", "must be at least 1");
     if (!(queryExtents.x > 0 && queryExtents.y > 0 && queryExtents.z > 0)) return bad("queryExtents", "must be above 0");

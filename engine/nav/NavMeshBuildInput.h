@@ -19,11 +19,14 @@ struct NavMeshBuildSettings {
     float cellHeight = 0.0f;      // [Units: wu] voxel height; 0 = cellSize / 2 (at least 0.05)
     int tileSize = 48;            // [Units: cells] [Limit: 16..252] side of one tile (carving rebuilds whole tiles)
     float edgeMaxError = 1.3f;    // [Units: cells] contour simplification
+    float minRegionArea = 4.0f;   // [Units: wu²] closed pieces of mesh smaller than this (specks walled in by
+                                  // obstacles, unreachable from anywhere) are left out; 0 keeps every piece
     int maxObstacles = 4096;      // [Limit: 1..65535] carving obstacles alive at once
     int maxAgents = 128;          // initial crowd capacity; grows on demand
     Vector3 queryExtents{2, 4, 2};  // [Units: wu] half box searched around a point for the nearest navmesh
     LayerMask walkableLayers{-1};  // scene gathering: static geometry on other layers is left out
-    int threads = 0;              // bake workers; 0 = hardware threads (at most 8), 1 = none. Results never depend on it.
+    int threads = 0;              // bake workers; 0 = the CPUs this process may run on (at most 8), 1 = none.
+                                  // Results never depend on it.
 
     // Checks the limits; returns false with a message naming the bad field.
     bool Validate(std::string& error) const;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourCommon.h>
@@ -19,7 +21,9 @@ namespace engine {
 namespace {
 constexpr uint8_t kPolyWalk = 1;  // the one poly flag: agents' filters include it
 constexpr uint32_t kCacheMagic = 0x564E4146;  // "FANV"
-constexpr uint32_t kCacheVersion = 1;
+constexpr uint32_t kCacheVersion = 2;
+#define FOAM_NAV_STR2(x) #x
+#define FOAM_NAV_STR(x) FOAM_NAV_STR2(x)
 }  // namespace
 
 dtStatus PassThroughCompressor::compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
@@ -79,7 +83,7 @@ void EffectiveCells(const NavMeshBuildSettings& s, float& cs, float& ch) {
 }
 
 bool BuildMeshTile(const BakeResult& r, BakedTile& tile, dtTileCacheAlloc& alloc, dtTileCacheCompressor& comp,
-                   LinkMeshProcess& proc, std::string& error) {
+                   LinkMeshProcess& proc, std::string& error, const std::vector<CarveShape>* carve) {
     tile.meshData.clear();
     dtTileCacheLayer* layer = nullptr;
     dtTileCacheContourSet* lcset = nullptr;
@@ -91,8 +95,15 @@ bool BuildMeshTile(const BakeResult& r, BakedTile& tile, dtTileCacheAlloc& alloc
     };
     const int climbVx = static_cast<int>(r.walkableClimb / r.ch);
     bool ok = dtStatusSucceed(dtDecompressTileCacheLayer(&alloc, &comp, tile.layerData.data(),
-                                                         static_cast<int>(tile.layerData.size()), &layer)) &&
-              dtStatusSucceed(dtBuildTileCacheRegions(&alloc, *layer, climbVx)) &&
+                                                         static_cast<int>(tile.layerData.size()), &layer));
+    if (ok && carve)
+        for (const CarveShape& c : *carve) {
+            const float* o = layer->header->bmin;
+            if (c.kind == CarveShape::Kind::Cylinder) dtMarkCylinderArea(*layer, o, r.cs, r.ch, c.a, c.radius, c.height, 0);
+            else if (c.kind == CarveShape::Kind::Box) dtMarkBoxArea(*layer, o, r.cs, r.ch, c.a, c.b, 0);
+            else dtMarkBoxArea(*layer, o, r.cs, r.ch, c.a, c.b, c.rotAux, 0);
+        }
+    ok = ok && dtStatusSucceed(dtBuildTileCacheRegions(&alloc, *layer, climbVx)) &&
               (lcset = dtAllocTileCacheContourSet(&alloc)) != nullptr &&
               dtStatusSucceed(dtBuildTileCacheContours(&alloc, *layer, climbVx, r.maxError, *lcset)) &&
               (lmesh = dtAllocTileCachePolyMesh(&alloc)) != nullptr &&
@@ -143,6 +154,47 @@ bool BuildMeshTile(const BakeResult& r, BakedTile& tile, dtTileCacheAlloc& alloc
 
 namespace {
 
+// Clears the walkable spans of every connected piece smaller than `minSpans` that does not reach the
+// edge of the field. The field includes the tile's border, so a small piece across a tile edge is seen
+// whole by both tiles and both drop it; a piece reaching the field's edge may go on beyond it and stays.
+void RemoveClosedPockets(rcCompactHeightfield& chf, int minSpans) {
+    if (minSpans <= 0) return;
+    const int w = chf.width, h = chf.height;
+    std::vector<int> cellOf(static_cast<size_t>(chf.spanCount));
+    for (int c = 0; c < w * h; ++c) {
+        const rcCompactCell& cell = chf.cells[c];
+        for (unsigned i = cell.index, n = cell.index + cell.count; i < n; ++i) cellOf[i] = c;
+    }
+    std::vector<uint8_t> seen(static_cast<size_t>(chf.spanCount), 0);
+    std::vector<int> members, stack;
+    for (int start = 0; start < chf.spanCount; ++start) {
+        if (chf.areas[start] == RC_NULL_AREA || seen[static_cast<size_t>(start)]) continue;
+        members.clear();
+        stack.assign(1, start);
+        seen[static_cast<size_t>(start)] = 1;
+        bool open = false;
+        while (!stack.empty()) {
+            const int si = stack.back();
+            stack.pop_back();
+            members.push_back(si);
+            const int x = cellOf[static_cast<size_t>(si)] % w, z = cellOf[static_cast<size_t>(si)] / w;
+            if (x == 0 || z == 0 || x == w - 1 || z == h - 1) open = true;
+            const rcCompactSpan& span = chf.spans[si];
+            for (int dir = 0; dir < 4; ++dir) {
+                const int con = rcGetCon(span, dir);
+                if (con == RC_NOT_CONNECTED) continue;
+                const int nx = x + rcGetDirOffsetX(dir), nz = z + rcGetDirOffsetY(dir);
+                const int ni = static_cast<int>(chf.cells[nx + nz * w].index) + con;
+                if (chf.areas[ni] == RC_NULL_AREA || seen[static_cast<size_t>(ni)]) continue;
+                seen[static_cast<size_t>(ni)] = 1;
+                stack.push_back(ni);
+            }
+        }
+        if (!open && static_cast<int>(members.size()) < minSpans)
+            for (int si : members) chf.areas[si] = RC_NULL_AREA;
+    }
+}
+
 struct TileJob {
     std::vector<BakedTile> layers;
     std::string error;
@@ -150,7 +202,8 @@ struct TileJob {
 };
 
 void BuildTile(int tx, int tz, const rcConfig& base, const BakeResult& r, const NavMeshBuildInput& input,
-               const std::vector<int>& tris, const std::vector<LinkDef>& links, TileJob& job) {
+               const std::vector<int>& tris, const std::vector<LinkDef>& links, TileJob& job,
+               const std::vector<CarveShape>* carve = nullptr) {
     rcContext ctx(false);
     rcConfig cfg = base;
     const float tcs = static_cast<float>(cfg.tileSize) * cfg.cs;
@@ -199,6 +252,7 @@ void BuildTile(int tx, int tz, const rcConfig& base, const BakeResult& r, const 
             fail("eroding by the agent radius");
             break;
         }
+        RemoveClosedPockets(*chf, cfg.minRegionArea);
         lset = rcAllocHeightfieldLayerSet();
         if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset)) {
             fail("building layers");
@@ -238,7 +292,7 @@ void BuildTile(int tx, int tz, const rcConfig& base, const BakeResult& r, const 
             t.layer = i;
             t.layerData.assign(data, data + size);
             dtFree(data);
-            if (!BuildMeshTile(r, t, alloc, comp, proc, job.error)) break;
+            if (!BuildMeshTile(r, t, alloc, comp, proc, job.error, carve)) break;
             if (!t.meshData.empty()) {
                 const dtMeshHeader* mh = reinterpret_cast<const dtMeshHeader*>(t.meshData.data());
                 job.polygons += mh->polyCount;
@@ -251,15 +305,103 @@ void BuildTile(int tx, int tz, const rcConfig& base, const BakeResult& r, const 
     if (lset) rcFreeHeightfieldLayerSet(lset);
 }
 
+rcConfig MakeConfig(const NavMeshBuildSettings& s, const BakeResult& r) {
+    rcConfig cfg;
+    std::memset(&cfg, 0, sizeof(cfg));
+    cfg.cs = r.cs;
+    cfg.ch = r.ch;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / r.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / r.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / r.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / r.cs);
+    cfg.maxSimplificationError = s.edgeMaxError;
+    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    cfg.minRegionArea = static_cast<int>(std::ceil(s.minRegionArea / (r.cs * r.cs)));  // in cells
+    cfg.tileSize = s.tileSize;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
+    cfg.bmin[1] = r.orig[1];
+    cfg.bmax[1] = r.ymax;
+    return cfg;
+}
+
+// Triangles whose bounds overlap tile (tx, tz) with its border.
+std::vector<int> TrianglesOfTile(const NavMeshBuildInput& input, const BakeResult& r, const rcConfig& cfg, int tx, int tz) {
+    const float tcs = static_cast<float>(cfg.tileSize) * r.cs;
+    const float border = static_cast<float>(cfg.borderSize) * r.cs;
+    const float x0 = r.orig[0] + static_cast<float>(tx) * tcs - border, x1 = x0 + tcs + 2 * border;
+    const float z0 = r.orig[2] + static_cast<float>(tz) * tcs - border, z1 = z0 + tcs + 2 * border;
+    std::vector<int> tris;
+    for (size_t t = 0; t < input.triangleCount(); ++t) {
+        float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+        for (int k = 0; k < 3; ++k) {
+            const float* v = &input.vertices[static_cast<size_t>(input.indices[t * 3 + static_cast<size_t>(k)]) * 3];
+            lo[0] = std::min(lo[0], v[0]);
+            hi[0] = std::max(hi[0], v[0]);
+            lo[1] = std::min(lo[1], v[2]);
+            hi[1] = std::max(hi[1], v[2]);
+        }
+        if (hi[0] < x0 || lo[0] > x1 || hi[1] < z0 || lo[1] > z1) continue;
+        tris.push_back(static_cast<int>(t));
+    }
+    return tris;
+}
+
 }  // namespace
 
-bool BakeTiles(const NavMeshBuildSettings& s, const NavMeshBuildInput& input, int threads, BakeResult& r,
-               std::string& error) {
-    const std::vector<LinkDef> links;  // links join the mesh after the bake (NavMeshInternals::CollectLinks)
-    if (input.triangleCount() == 0) {
-        error = "navmesh bake: no walkable geometry (no NavMeshSource or static collider on a walkable layer)";
-        return false;
+namespace {
+void RebuildTile(const rcConfig& cfg, const BakeResult& params, const std::vector<LinkDef>& links,
+                 PassThroughCompressor& comp, dtTileCacheAlloc& alloc, LinkMeshProcess& proc, TileRebuild& job) {
+    job.meshes.clear();
+    if (job.input) {
+        TileJob built;
+        BuildTile(job.tx, job.tz, cfg, params, *job.input, TrianglesOfTile(*job.input, params, cfg, job.tx, job.tz), links,
+                  built, &job.carve);
+        if (!built.error.empty()) {
+            job.error = built.error;
+            return;
+        }
+        job.layers.clear();
+        for (BakedTile& t : built.layers) {
+            job.layers.push_back(std::move(t.layerData));
+            job.meshes.push_back(std::move(t.meshData));
+        }
+        return;
     }
+    for (size_t i = 0; i < job.layers.size(); ++i) {
+        BakedTile t;
+        t.tx = job.tx;
+        t.ty = job.tz;
+        t.layer = static_cast<int>(i);
+        t.layerData = job.layers[i];
+        if (!BuildMeshTile(params, t, alloc, comp, proc, job.error, &job.carve)) return;
+        job.meshes.push_back(std::move(t.meshData));
+    }
+}
+}  // namespace
+
+void RebuildTiles(const NavMeshBuildSettings& settings, const BakeResult& params, const std::vector<LinkDef>& links,
+                  std::vector<TileRebuild>& jobs, int threads) {
+    const rcConfig cfg = MakeConfig(settings, params);
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        PassThroughCompressor comp;
+        dtTileCacheAlloc alloc;
+        LinkMeshProcess proc;
+        proc.links = &links;
+        for (size_t j = next.fetch_add(1); j < jobs.size(); j = next.fetch_add(1))
+            RebuildTile(cfg, params, links, comp, alloc, proc, jobs[j]);
+    };
+    const int n = std::clamp(threads, 1, std::max(1, static_cast<int>(jobs.size())));
+    std::vector<std::thread> pool;
+    for (int i = 1; i < n; ++i) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+}
+
+bool PlanGrid(const NavMeshBuildSettings& s, const NavMeshBuildInput& input, BakeResult& r, std::string& error) {
     float bmin[3] = {1e30f, 1e30f, 1e30f}, bmax[3] = {-1e30f, -1e30f, -1e30f};
     for (size_t i = 0; i < input.vertices.size(); i += 3)
         for (int k = 0; k < 3; ++k) {
@@ -282,24 +424,47 @@ bool BakeTiles(const NavMeshBuildSettings& s, const NavMeshBuildInput& input, in
                 " tiles; raise cellSize or tileSize";
         return false;
     }
+    r.ymax = bmax[1] + s.agentHeight;  // headroom above the highest surface
+    return true;
+}
 
-    rcConfig cfg;
-    std::memset(&cfg, 0, sizeof(cfg));
-    cfg.cs = r.cs;
-    cfg.ch = r.ch;
-    cfg.walkableSlopeAngle = s.agentMaxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / r.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / r.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / r.cs));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / r.cs);
-    cfg.maxSimplificationError = s.edgeMaxError;
-    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-    cfg.tileSize = s.tileSize;
-    cfg.borderSize = cfg.walkableRadius + 3;
-    cfg.width = cfg.tileSize + cfg.borderSize * 2;
-    cfg.height = cfg.tileSize + cfg.borderSize * 2;
-    cfg.bmin[1] = bmin[1];
-    cfg.bmax[1] = bmax[1] + s.agentHeight;  // headroom above the highest surface
+bool BuildMeshTiles(BakeResult& r, int threads, std::string& error) {
+    std::atomic<size_t> next{0};
+    std::vector<std::string> errors(r.tiles.size());
+    auto worker = [&] {
+        PassThroughCompressor comp;
+        dtTileCacheAlloc alloc;
+        LinkMeshProcess proc;
+        for (size_t i = next.fetch_add(1); i < r.tiles.size(); i = next.fetch_add(1))
+            BuildMeshTile(r, r.tiles[i], alloc, comp, proc, errors[i]);
+    };
+    const int n = std::clamp(threads, 1, std::max(1, static_cast<int>(r.tiles.size())));
+    std::vector<std::thread> pool;
+    for (int i = 1; i < n; ++i) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+    r.polygons = 0;
+    for (size_t i = 0; i < r.tiles.size(); ++i) {
+        if (!errors[i].empty()) {
+            error = errors[i];
+            return false;
+        }
+        if (!r.tiles[i].meshData.empty())
+            r.polygons += reinterpret_cast<const dtMeshHeader*>(r.tiles[i].meshData.data())->polyCount;
+    }
+    return true;
+}
+
+bool BakeTiles(const NavMeshBuildSettings& s, const NavMeshBuildInput& input, int threads, BakeResult& r,
+               std::string& error) {
+    const std::vector<LinkDef> links;  // links join the mesh after the bake (NavMeshInternals::CollectLinks)
+    if (input.triangleCount() == 0) {
+        error = "navmesh bake: no walkable geometry (no NavMeshSource or static collider on a walkable layer)";
+        return false;
+    }
+    if (!PlanGrid(s, input, r, error)) return false;
+    const float tcs = static_cast<float>(s.tileSize) * r.cs;
+    const rcConfig cfg = MakeConfig(s, r);
 
     // Bin triangles by the tiles (with their borders) their bounds overlap.
     const size_t tileCount = static_cast<size_t>(r.tilesX) * static_cast<size_t>(r.tilesZ);
@@ -383,11 +548,12 @@ struct Hasher {
 
 uint64_t HashBake(const NavMeshBuildSettings& s, const NavMeshBuildInput& input) {
     Hasher h;
-    const char tag[] = "foamrun-navmesh-2";
+    const char tag[] = "foamrun-navmesh-3";
     h.Bytes(tag, sizeof(tag));
     float cs, ch;
     EffectiveCells(s, cs, ch);
-    for (float f : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, cs, ch, s.edgeMaxError}) h.Value(f);
+    for (float f : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, cs, ch, s.edgeMaxError, s.minRegionArea})
+        h.Value(f);
     h.Value(s.tileSize);
     h.Value(s.maxObstacles);
     h.Value(input.vertices.size());
@@ -397,45 +563,112 @@ uint64_t HashBake(const NavMeshBuildSettings& s, const NavMeshBuildInput& input)
     return h.Final();
 }
 
+// The cache file, every field little-endian and fixed-width, nothing copied from a struct:
+//   u32 magic "FANV", u32 version, u64 content hash,
+//   f32 orig x y z, cs, ch, walkableHeight, walkableRadius, walkableClimb, maxError, ymax,
+//   i32 tileSize, tilesX, tilesZ, maxObstacles, u32 layer count, then per layer:
+//     i32 tx, tz, layer; f32 bmin x y z, bmax x y z; u16 hmin, hmax; u8 width, height, minx, maxx, miny, maxy;
+//     u8 heights[width * height], areas[width * height], connections[width * height],
+//   u64 checksum of everything before it, keyed to this build's format and to the content hash.
+// Only the layers are stored: the polygons are built from them again when the file is read, so nothing
+// from the file reaches Detour's tile loading unchecked.
 namespace {
-template <typename T>
-void Put(std::vector<uint8_t>& out, const T& v) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    out.insert(out.end(), p, p + sizeof(T));
-}
+
+struct Writer {
+    std::vector<uint8_t> out;
+    void U8(uint8_t v) { out.push_back(v); }
+    void U16(uint16_t v) {
+        for (int i = 0; i < 2; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void U32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void U64(uint64_t v) {
+        for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
+    void Bytes(const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); }
+};
+
+struct Reader {
+    const std::vector<uint8_t>& in;
+    size_t at = 0;
+    size_t end = 0;
+    bool ok = true;
+    bool Need(size_t n) {
+        if (!ok || end - at < n) ok = false;
+        return ok;
+    }
+    uint64_t Le(int bytes) {
+        if (!Need(static_cast<size_t>(bytes))) return 0;
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(in[at + static_cast<size_t>(i)]) << (8 * i);
+        at += static_cast<size_t>(bytes);
+        return v;
+    }
+    uint8_t U8() { return static_cast<uint8_t>(Le(1)); }
+    uint16_t U16() { return static_cast<uint16_t>(Le(2)); }
+    uint32_t U32() { return static_cast<uint32_t>(Le(4)); }
+    uint64_t U64() { return Le(8); }
+    int32_t I32() { return static_cast<int32_t>(U32()); }
+    float F32() { return std::bit_cast<float>(U32()); }
+};
+
+constexpr size_t kLayerFixedBytes = 3 * 4 + 6 * 4 + 2 * 2 + 6;  // a layer record before its grids
+
+// What the checksum is keyed to: this file format, the Detour data versions this build produces and
+// the build's compiler. A file written by another build is rebaked rather than trusted.
+const char kBuildKey[] = "foamrun-navcache/2/detour-" FOAM_NAV_STR(DT_NAVMESH_VERSION) "/tilecache-" FOAM_NAV_STR(
+    DT_TILECACHE_VERSION) "/" __VERSION__;
+
 bool Refuse(std::string& error, const char* why) {
     error = why;
     return false;
 }
-
-template <typename T>
-bool Get(const std::vector<uint8_t>& in, size_t& at, T& v) {
-    if (at > in.size() || in.size() - at < sizeof(T)) return false;
-    std::memcpy(&v, in.data() + at, sizeof(T));
-    at += sizeof(T);
-    return true;
-}
 }  // namespace
 
+uint64_t CacheChecksum(const uint8_t* data, size_t size, uint64_t contentHash) {
+    Hasher h;
+    h.Bytes(kBuildKey, sizeof(kBuildKey));
+    h.Value(contentHash);
+    h.Bytes(data, size);
+    return h.Final();
+}
+
 bool SaveBake(const std::string& file, uint64_t hash, const BakeResult& r, std::string& error) {
-    std::vector<uint8_t> out;
-    Put(out, kCacheMagic);
-    Put(out, kCacheVersion);
-    Put(out, hash);
-    for (float f : {r.orig[0], r.orig[1], r.orig[2], r.cs, r.ch, r.walkableHeight, r.walkableRadius, r.walkableClimb, r.maxError})
-        Put(out, f);
-    for (int i : {r.tileSize, r.tilesX, r.tilesZ, r.maxObstacles, r.polygons}) Put(out, static_cast<int32_t>(i));
-    Put(out, static_cast<uint32_t>(r.tiles.size()));
+    Writer w;
+    w.U32(kCacheMagic);
+    w.U32(kCacheVersion);
+    w.U64(hash);
+    for (float f : {r.orig[0], r.orig[1], r.orig[2], r.cs, r.ch, r.walkableHeight, r.walkableRadius, r.walkableClimb,
+                    r.maxError, r.ymax})
+        w.F32(f);
+    for (int i : {r.tileSize, r.tilesX, r.tilesZ, r.maxObstacles}) w.I32(i);
+    w.U32(static_cast<uint32_t>(r.tiles.size()));
+    PassThroughCompressor comp;
+    dtTileCacheAlloc alloc;
     for (const BakedTile& t : r.tiles) {
-        for (int i : {t.tx, t.ty, t.layer}) Put(out, static_cast<int32_t>(i));
-        Put(out, static_cast<uint32_t>(t.layerData.size()));
-        Put(out, static_cast<uint32_t>(t.meshData.size()));
-        out.insert(out.end(), t.layerData.begin(), t.layerData.end());
-        out.insert(out.end(), t.meshData.begin(), t.meshData.end());
+        dtTileCacheLayer* layer = nullptr;
+        std::vector<uint8_t> bytes = t.layerData;  // Detour's reader takes a mutable buffer
+        if (dtStatusFailed(dtDecompressTileCacheLayer(&alloc, &comp, bytes.data(), static_cast<int>(bytes.size()), &layer)))
+            return Refuse(error, "navmesh cache: a layer could not be read back");
+        const dtTileCacheLayerHeader& h = *layer->header;
+        w.I32(t.tx);
+        w.I32(t.ty);
+        w.I32(t.layer);
+        for (int k = 0; k < 3; ++k) w.F32(h.bmin[k]);
+        for (int k = 0; k < 3; ++k) w.F32(h.bmax[k]);
+        w.U16(h.hmin);
+        w.U16(h.hmax);
+        for (uint8_t v : {h.width, h.height, h.minx, h.maxx, h.miny, h.maxy}) w.U8(v);
+        const size_t cells = static_cast<size_t>(h.width) * h.height;
+        w.Bytes(layer->heights, cells);
+        w.Bytes(layer->areas, cells);
+        w.Bytes(layer->cons, cells);
+        dtFreeTileCacheLayer(&alloc, layer);
     }
-    Hasher check;
-    check.Bytes(out.data(), out.size());
-    Put(out, check.Final());
+    w.U64(CacheChecksum(w.out.data(), w.out.size(), hash));
     std::string tmp = file + ".tmp";
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
@@ -443,7 +676,7 @@ bool SaveBake(const std::string& file, uint64_t hash, const BakeResult& r, std::
             error = "cannot write " + tmp;
             return false;
         }
-        f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+        f.write(reinterpret_cast<const char*>(w.out.data()), static_cast<std::streamsize>(w.out.size()));
         if (!f) {
             error = "writing " + tmp + " failed";
             return false;
@@ -457,74 +690,93 @@ bool SaveBake(const std::string& file, uint64_t hash, const BakeResult& r, std::
     return true;
 }
 
-bool LoadBake(const std::string& file, uint64_t hash, BakeResult& r, std::string& error) {
+bool LoadBake(const std::string& file, uint64_t hash, const BakeResult& expected, BakeResult& r, std::string& error) {
     std::ifstream f(file, std::ios::binary);
-    if (!f) {
-        error = "absent";
-        return false;
-    }
+    if (!f) return Refuse(error, "absent");
     std::vector<uint8_t> in((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (in.size() < 24) {
-        error = "truncated";
-        return false;
-    }
-    Hasher check;
-    check.Bytes(in.data(), in.size() - 8);
-    uint64_t stored;
-    std::memcpy(&stored, in.data() + in.size() - 8, 8);
-    if (stored != check.Final()) {
-        error = "damaged (checksum mismatch)";
-        return false;
-    }
-    in.resize(in.size() - 8);
-    size_t at = 0;
-    uint32_t magic = 0, version = 0;
-    uint64_t fileHash = 0;
-    if (!Get(in, at, magic) || !Get(in, at, version) || !Get(in, at, fileHash) || magic != kCacheMagic ||
-        version != kCacheVersion) {
-        error = "not a navmesh cache of this version";
-        return false;
-    }
-    if (fileHash != hash) {
-        error = "made from other content";
-        return false;
-    }
-    float* floats[] = {&r.orig[0], &r.orig[1], &r.orig[2], &r.cs, &r.ch, &r.walkableHeight, &r.walkableRadius,
-                       &r.walkableClimb, &r.maxError};
-    for (float* p : floats)
-        if (!Get(in, at, *p)) return Refuse(error, "truncated");
-    int32_t ints[5];
-    for (int32_t& i : ints)
-        if (!Get(in, at, i)) return Refuse(error, "truncated");
-    r.tileSize = ints[0];
-    r.tilesX = ints[1];
-    r.tilesZ = ints[2];
-    r.maxObstacles = ints[3];
-    r.polygons = ints[4];
-    uint32_t count = 0;
-    if (!Get(in, at, count) || count > 1u << 20) return Refuse(error, "bad tile count");
-    r.tiles.clear();
+    if (in.size() < 16 + 8) return Refuse(error, "truncated");
+    Reader tail{in, in.size() - 8, in.size()};
+    if (tail.U64() != CacheChecksum(in.data(), in.size() - 8, hash)) return Refuse(error, "damaged or from another build (checksum)");
+    Reader rd{in, 0, in.size() - 8};
+    if (rd.U32() != kCacheMagic || rd.U32() != kCacheVersion) return Refuse(error, "not a navmesh cache of this version");
+    if (rd.U64() != hash) return Refuse(error, "made from other content");
+    // The grid follows from the settings and the scene: the file must agree with it to the bit.
+    r = BakeResult{};
+    for (float* p : {&r.orig[0], &r.orig[1], &r.orig[2], &r.cs, &r.ch, &r.walkableHeight, &r.walkableRadius, &r.walkableClimb,
+                     &r.maxError, &r.ymax})
+        *p = rd.F32();
+    r.tileSize = rd.I32();
+    r.tilesX = rd.I32();
+    r.tilesZ = rd.I32();
+    r.maxObstacles = rd.I32();
+    if (!rd.ok) return Refuse(error, "truncated");
+    auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+    for (int k = 0; k < 3; ++k)
+        if (!same(r.orig[k], expected.orig[k])) return Refuse(error, "grid origin does not match the scene");
+    if (!same(r.cs, expected.cs) || !same(r.ch, expected.ch) || !same(r.walkableHeight, expected.walkableHeight) ||
+        !same(r.walkableRadius, expected.walkableRadius) || !same(r.walkableClimb, expected.walkableClimb) ||
+        !same(r.maxError, expected.maxError) || !same(r.ymax, expected.ymax) || r.tileSize != expected.tileSize ||
+        r.tilesX != expected.tilesX || r.tilesZ != expected.tilesZ || r.maxObstacles != expected.maxObstacles)
+        return Refuse(error, "cell or tile parameters do not match the settings");
+    const uint32_t count = rd.U32();
+    const size_t minRecord = kLayerFixedBytes + 3;  // a 1 x 1 layer
+    if (!rd.ok || count > static_cast<uint64_t>(r.tilesX) * static_cast<uint64_t>(r.tilesZ) * 255u ||
+        count > (rd.end - rd.at) / minRecord)
+        return Refuse(error, "bad layer count");
+    const float tcs = static_cast<float>(r.tileSize) * r.cs;
+    PassThroughCompressor comp;
     r.tiles.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         BakedTile t;
-        int32_t tx, ty, layer;
-        uint32_t ls, ms;
-        if (!Get(in, at, tx) || !Get(in, at, ty) || !Get(in, at, layer) || !Get(in, at, ls) || !Get(in, at, ms))
-            return Refuse(error, "truncated");
-        if (in.size() - at < static_cast<size_t>(ls) + ms || ls < sizeof(dtTileCacheLayerHeader))
-            return Refuse(error, "truncated tile");
-        t.tx = tx;
-        t.ty = ty;
-        t.layer = layer;
-        t.layerData.assign(in.begin() + static_cast<std::ptrdiff_t>(at), in.begin() + static_cast<std::ptrdiff_t>(at + ls));
-        at += ls;
-        t.meshData.assign(in.begin() + static_cast<std::ptrdiff_t>(at), in.begin() + static_cast<std::ptrdiff_t>(at + ms));
-        at += ms;
-        const auto* header = reinterpret_cast<const dtTileCacheLayerHeader*>(t.layerData.data());
-        if (header->magic != DT_TILECACHE_MAGIC || header->version != DT_TILECACHE_VERSION)
+        t.tx = rd.I32();
+        t.ty = rd.I32();
+        t.layer = rd.I32();
+        dtTileCacheLayerHeader h;
+        std::memset(&h, 0, sizeof(h));
+        h.magic = DT_TILECACHE_MAGIC;
+        h.version = DT_TILECACHE_VERSION;
+        h.tx = t.tx;
+        h.ty = t.ty;
+        h.tlayer = t.layer;
+        for (int k = 0; k < 3; ++k) h.bmin[k] = rd.F32();
+        for (int k = 0; k < 3; ++k) h.bmax[k] = rd.F32();
+        h.hmin = rd.U16();
+        h.hmax = rd.U16();
+        h.width = rd.U8();
+        h.height = rd.U8();
+        h.minx = rd.U8();
+        h.maxx = rd.U8();
+        h.miny = rd.U8();
+        h.maxy = rd.U8();
+        if (!rd.ok) return Refuse(error, "truncated layer");
+        if (t.tx < 0 || t.tx >= r.tilesX || t.ty < 0 || t.ty >= r.tilesZ || t.layer < 0 || t.layer > 254)
+            return Refuse(error, "a layer lies outside the grid");
+        if (!r.tiles.empty()) {  // strictly in bake order: tz, tx, layer
+            const BakedTile& p = r.tiles.back();
+            if (std::tie(t.ty, t.tx, t.layer) <= std::tie(p.ty, p.tx, p.layer)) return Refuse(error, "layers out of order");
+        }
+        if (h.width != r.tileSize || h.height != r.tileSize || h.minx > h.maxx || h.maxx >= h.width || h.miny > h.maxy ||
+            h.maxy >= h.height || h.hmin > h.hmax)
+            return Refuse(error, "bad layer size");
+        const float x0 = r.orig[0] + static_cast<float>(t.tx) * tcs, z0 = r.orig[2] + static_cast<float>(t.ty) * tcs;
+        const float slack = r.cs * 0.5f;
+        bool boundsOk = std::fabs(h.bmin[0] - x0) <= slack && std::fabs(h.bmin[2] - z0) <= slack &&
+                        std::fabs(h.bmax[0] - (x0 + tcs)) <= slack && std::fabs(h.bmax[2] - (z0 + tcs)) <= slack &&
+                        h.bmin[1] >= r.orig[1] - r.ch && h.bmax[1] <= r.ymax + r.ch && h.bmin[1] <= h.bmax[1];
+        if (!boundsOk) return Refuse(error, "bad layer bounds");
+        const size_t cells = static_cast<size_t>(h.width) * h.height;
+        if (!rd.Need(cells * 3)) return Refuse(error, "truncated layer");
+        const uint8_t* grid = in.data() + rd.at;
+        rd.at += cells * 3;
+        unsigned char* data = nullptr;
+        int size = 0;
+        if (dtStatusFailed(dtBuildTileCacheLayer(&comp, &h, grid, grid + cells, grid + 2 * cells, &data, &size)))
             return Refuse(error, "bad layer data");
+        t.layerData.assign(data, data + size);
+        dtFree(data);
         r.tiles.push_back(std::move(t));
     }
+    if (rd.at != rd.end) return Refuse(error, "bytes after the last layer");
     return true;
 }
 

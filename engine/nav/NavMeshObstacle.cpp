@@ -9,13 +9,13 @@ namespace engine {
 
 void NavMeshObstacle::OnEnable() {
     if (registered_) return;
-    NavMesh::Of(world()).internals()->AddObstacle(*this);
+    NavMeshInternals::Of(NavMesh::Of(world()))->AddObstacle(*this);
     registered_ = true;
 }
 
 void NavMeshObstacle::OnDisable() {
     if (!registered_) return;
-    if (auto* nav = world().GetService<NavMesh>()) nav->internals()->RemoveObstacle(*this);
+    if (auto* nav = world().GetService<NavMesh>()) NavMeshInternals::Of(*nav)->RemoveObstacle(*this);
     registered_ = false;
 }
 

@@ -9,9 +9,10 @@
 
 namespace engine {
 
-// Carving goes through the tile cache: enabling, disabling or moving the obstacle (farther than
-// carvingMoveThreshold) rebuilds the tiles it touches over the next frames (NavMesh::maxTileRebuildsPerFrame);
-// agents whose paths cross it plan again. Boxes turn with the object's yaw; other tilts use the box's
+// The hole is the shape grown sideways by the bake's agent radius, as walls are, so agents pass it at
+// arm's length. Enabling, disabling or moving the obstacle (farther than carvingMoveThreshold) rebuilds the tiles it
+// touches on a worker thread; the carved tiles join the mesh a frame or a few later, and agents whose
+// paths cross them plan again. Boxes turn with the object's yaw; other tilts use the box's
 // axis-aligned bounds. Obstacles that do not carve are ignored by the crowd.
 class NavMeshObstacle final : public Behaviour {
 public:
@@ -32,10 +33,9 @@ protected:
 private:
     friend struct NavMeshInternals;
     bool registered_ = false;
-    bool queued_ = false;
-    uint32_t ref_ = 0;           // tile-cache obstacle while carved
+    bool carved_ = false;        // part of the tiles' rebuilds (its bounds below)
     uint32_t lastChangeCount_ = 0;
-    Vector3 carvedAt_;
+    Vector3 carvedAt_, carvedLo_, carvedHi_;
 };
 FOAM_ENUM_VALUES(NavMeshObstacle::Shape, Capsule, Box)
 

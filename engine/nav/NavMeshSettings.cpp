@@ -15,7 +15,9 @@ NavMeshBuildSettings NavMeshSettings::ToBuildSettings() const {
     s.cellSize = cellSize;
     s.cellHeight = cellHeight;
     s.tileSize = tileSize;
+    s.minRegionArea = minRegionArea;
     s.maxObstacles = maxObstacles;
+    s.threads = threads;
     s.walkableLayers = walkableLayers;
     return s;
 }
@@ -26,4 +28,4 @@ void NavMeshSettings::Awake() { NavMesh::Of(world()); }
 }  // namespace engine
 
 FOAM_REFLECT(engine::NavMeshSettings, agentRadius, agentHeight, agentMaxClimb, agentMaxSlope, cellSize, cellHeight,
-             tileSize, maxObstacles, walkableLayers)
+             tileSize, minRegionArea, maxObstacles, threads, walkableLayers)

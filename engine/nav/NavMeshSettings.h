@@ -20,7 +20,9 @@ public:
     float cellSize = 0.0f;
     float cellHeight = 0.0f;
     int tileSize = 48;
+    float minRegionArea = 4.0f;
     int maxObstacles = 4096;
+    int threads = 0;
     LayerMask walkableLayers{-1};  // static geometry on other layers is left out of the bake
 
 protected:

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuildInput.h"
+#include "engine/nav/NavMesh_local.h"
 
 namespace engine {
 
@@ -29,14 +30,16 @@ void NavMeshSource::Gather(NavMeshBuildInput& input) const {
     input.AddMesh(m, vertices, triangles, walkable);
 }
 
-// A source that changes after a bake changes the walkable world: bake again at the next frame.
 void NavMeshSource::OnEnable() {
-    NavMesh& nav = NavMesh::Of(world());
-    if (nav.isBuilt()) nav.RequestBake();
+    if (registered_) return;
+    NavMeshInternals::Of(NavMesh::Of(world()))->AddSource(*this);
+    registered_ = true;
 }
 
 void NavMeshSource::OnDisable() {
-    if (auto* nav = world().GetService<NavMesh>(); nav && nav->isBuilt()) nav->RequestBake();
+    if (!registered_) return;
+    if (auto* nav = world().GetService<NavMesh>()) NavMeshInternals::Of(*nav)->RemoveSource(*this);
+    registered_ = false;
 }
 
 }  // namespace engine

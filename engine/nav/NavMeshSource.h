@@ -13,8 +13,9 @@ namespace engine {
 struct NavMeshBuildInput;
 
 // A box or a triangle mesh in the object's local space, baked where the object stands when the bake
-// runs. Only active, enabled sources on the walkable layers take part. Enabling or disabling a source
-// after a bake asks for a new bake at the next frame.
+// runs. Only active, enabled sources on the walkable layers take part. Enabling, disabling or moving a
+// source after a scene bake (a door, a breaking glass panel) rebuilds only the tiles under its old and
+// new bounds, on a worker thread; geometry beyond the baked area asks for a whole new bake.
 class NavMeshSource final : public Behaviour {
 public:
     enum class Shape : int32_t { Box = 0, Mesh = 1 };
@@ -32,6 +33,13 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend struct NavMeshInternals;
+    bool registered_ = false;
+    bool hasBounds_ = false;  // the bounds below are in the live mesh
+    uint32_t lastChangeCount_ = 0;
+    Vector3 boundsLo_, boundsHi_;
 };
 FOAM_ENUM_VALUES(NavMeshSource::Shape, Box, Mesh)
 

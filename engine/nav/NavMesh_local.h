@@ -2,13 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
-#include <recastnavigation/DetourTileCache.h>
 
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuilder_local.h"
@@ -17,44 +18,77 @@ namespace engine {
 
 class NavMeshAgent;
 class NavMeshObstacle;
+class NavMeshSource;
 class OffMeshLink;
+
+// A batch of tile rebuilds on its way through a worker thread.
+struct TileRebuildBatch {
+    uint64_t generation = 0;  // of the mesh it was made for; dropped when that mesh is gone
+    NavMeshBuildSettings settings;
+    BakeResult params;
+    std::vector<LinkDef> links;
+    std::shared_ptr<const NavMeshBuildInput> rest;  // scene geometry besides the sources
+    NavMeshBuildInput sources;                      // the sources as they stood at the batch
+    NavMeshBuildInput input;                        // rest + sources, put together on the worker
+    std::vector<TileRebuild> jobs;
+};
 
 struct NavMeshInternals {
     explicit NavMeshInternals(World& w) : world(w) {}
     ~NavMeshInternals();
 
+    // The state behind a service, for the nav module's own components.
+    static NavMeshInternals* Of(const NavMesh& nav) { return nav.impl_.get(); }
+
     World& world;
     NavMeshBuildSettings settings;
     std::string cacheDir;
     bool cacheDirSet = false;
+    bool warnedCache = false;  // a bad cache file is reported once per service
     std::string CacheDirectory() const;
     NavMesh::BakeStats stats;
     std::vector<NavMesh::GeometryProvider> providers;
     BakeResult params;  // scalars of the live mesh (its tiles are dropped once loaded)
 
     dtNavMesh* mesh = nullptr;
-    dtTileCache* tileCache = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
-    dtTileCacheAlloc alloc;
-    PassThroughCompressor comp;
-    LinkMeshProcess proc;
     dtQueryFilter filter;
     int crowdCapacity = 0;
     float crowdMaxRadius = 1;
-    bool sourcesDirty = false;
+    bool bakeWanted = false;  // a change the tiles cannot take: bake the scene again at the next frame
 
     std::vector<NavMeshAgent*> agents;
     std::vector<NavMeshObstacle*> obstacles;
-    std::vector<NavMeshObstacle*> obstacleQueue;   // waiting to be carved (again)
-    std::vector<uint32_t> refsToRemove;            // carvings of obstacles that went away or moved
-    std::vector<dtCompressedTileRef> shadowUpdate;  // mirror of the tile cache's rebuild queue
-    int pendingRequests = 0;                        // submitted since the last tile-cache update
+    std::vector<NavMeshSource*> sources;
+    int carvedCount = 0;
     bool warnedObstacleFull = false;
+
+    // Layers of every tile of the grid (index tz * tilesX + tx): what every rebuild starts from.
+    std::vector<std::vector<std::vector<uint8_t>>> tileLayers;
+    enum : uint8_t { kClean = 0, kPolygons = 1, kLayers = 2 };
+    std::vector<uint8_t> tileDirty;  // per tile: what has to be built again
+    std::vector<int> dirtyTiles;     // tiles with tileDirty set, in the order marked
+    std::shared_ptr<const NavMeshBuildInput> sceneRest;  // colliders and providers of the last scene bake
+    uint64_t generation = 0;                             // counts meshes built
+    std::future<std::unique_ptr<TileRebuildBatch>> inFlight;
+    bool warnedRebuild = false;
+    size_t tilesRebuilt = 0;
 
     std::vector<OffMeshLink*> links;  // slot = link id - 1; null slots are free
     std::vector<LinkDef> linkDefs;
-    std::vector<uint64_t> linkTilesDirty;  // (tx << 32 | tz) of tiles whose links changed
+
+    // Long paths of agents, searched here in slices of a per-frame budget instead of the crowd's small
+    // queue (which takes a hundred search steps a frame for all agents together).
+    struct PathPlan {
+        NavMeshAgent* agent = nullptr;
+        dtPolyRef from = 0, to = 0;
+        float fromPos[3] = {0, 0, 0}, toPos[3] = {0, 0, 0};
+    };
+    dtNavMeshQuery* planQuery = nullptr;
+    std::vector<PathPlan> plans;  // first in, first searched; the first one is in planQuery
+    bool planStarted = false;
+    std::vector<dtPolyRef> planPath;
 
     // Scratch of the queries (reused; queries allocate nothing once warmed up).
     mutable std::vector<dtPolyRef> pathPolys;
@@ -88,25 +122,38 @@ struct NavMeshInternals {
     void UnplaceAgent(NavMeshAgent& a);
     bool RequestTarget(NavMeshAgent& a, Vector3 target);
     void ApplyParams(NavMeshAgent& a, bool force);
-    void UpdateAgents(float dt);
+    void UpdateAgents(float dt, int pathBudget);
     void AfterCrowd(NavMeshAgent& a, float dt);
     void StepLink(NavMeshAgent& a, float dt);
     void CompleteLink(NavMeshAgent& a);
     float Remaining(const NavMeshAgent& a) const;
     void WriteTransform(NavMeshAgent& a, const float* pos);
+    void PlanPaths(int budget);
+    bool FinishPlan(const PathPlan& plan);
+    void DropPlans(const NavMeshAgent* a);  // null: all
 
-    // ---- obstacles and links ----
+    // ---- obstacles, sources and tile rebuilds ----
     void AddObstacle(NavMeshObstacle& o);
     void RemoveObstacle(NavMeshObstacle& o);
-    void QueueObstacle(NavMeshObstacle& o);
+    void Carve(NavMeshObstacle& o);
+    void Uncarve(NavMeshObstacle& o);
     void WatchObstacles();
-    bool SubmitObstacle(NavMeshObstacle& o);
-    void ProcessCarving(int budget);
-    bool CarvingIdle() const;
+    void AddSource(NavMeshSource& s);
+    void RemoveSource(NavMeshSource& s);
+    void TrackSource(NavMeshSource& s);
+    void WatchSources();
+    void MarkTiles(Vector3 lo, Vector3 hi, float pad, uint8_t what);
+    std::unique_ptr<TileRebuildBatch> MakeBatch(size_t maxTiles);
+    void ApplyBatch(TileRebuildBatch& batch);
+    void PumpRebuilds(size_t maxTiles);  // takes a finished batch in, starts the next
+    void FlushRebuilds();                // everything pending, now, on this thread
+    void DropRebuilds();                 // waits for the worker and forgets its batch
+    void ReplanAgents();
+    bool RebuildsIdle() const;
     uint32_t AddLink(OffMeshLink& l);
     void RemoveLink(OffMeshLink& l);
     void MarkLinkTile(Vector3 start);
-    void RebuildLinkTiles();
+    void WatchLinks();
 };
 
 }  // namespace engine

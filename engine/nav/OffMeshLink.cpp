@@ -19,13 +19,13 @@ Vector3 OffMeshLink::endPosition() const {
 
 void OffMeshLink::OnEnable() {
     if (registered_) return;
-    NavMesh::Of(world()).internals()->AddLink(*this);
+    NavMeshInternals::Of(NavMesh::Of(world()))->AddLink(*this);
     registered_ = true;
 }
 
 void OffMeshLink::OnDisable() {
     if (!registered_) return;
-    if (auto* nav = world().GetService<NavMesh>()) nav->internals()->RemoveLink(*this);
+    if (auto* nav = world().GetService<NavMesh>()) NavMeshInternals::Of(*nav)->RemoveLink(*this);
     registered_ = false;
     id_ = 0;
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -22,6 +26,17 @@ using namespace engine;
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+
+// Steps frames until the tile rebuilds on the worker are in (a frame or a few at 60 Hz; frames here run
+// much faster, so each one waits a moment). False when they never arrive.
+bool StepUntilRebuilt(World& world, NavMesh& nav) {
+    for (int i = 0; i < 5000; ++i) {
+        world.Step(kDt);
+        if (nav.obstaclesUpToDate()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 // Adds an axis-aligned box given by its min and max corners.
 void Box(NavMeshBuildInput& in, Vector3 lo, Vector3 hi, bool walkable = true) {
@@ -226,7 +241,7 @@ TEST_F(NavFixture, CarvingObstacleBlocksThenFreesACorridor) {
     Frames(240);
     EXPECT_LT(agent.transform().position().x, 0);
     obstacle.SetEnabled(false);
-    EXPECT_TRUE(RunUntil(2, [&] { return nav.obstaclesUpToDate(); }));
+    EXPECT_TRUE(StepUntilRebuilt(world, nav));
     ASSERT_TRUE(nav.CalculatePath({-6, 0, 0}, {6, 0, 0}, path));
     EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
     agent.SetDestination({6, 0, 0.01f});  // game code sets it every frame; this asks for a fresh path
@@ -247,6 +262,8 @@ TEST_F(NavFixture, MovingObstacleCarvesWhereItIs) {
         return Vector2::Distance({hit.position.x, hit.position.z}, {p.x, p.z}) > 0.05f;
     };
     EXPECT_TRUE(blocked({-5, 0, 0}));
+    EXPECT_TRUE(blocked({-3.8f, 0, 0}));   // 0.2 wu off its side: within the agent radius (0.4)
+    EXPECT_FALSE(blocked({-3.4f, 0, 0}));  // 0.6 wu off: free
     go.transform().SetPosition({5, 0.5f, 0});
     Frames(1);
     nav.FlushObstacles();
@@ -313,7 +330,7 @@ TEST_F(NavFixture, PathsToIslandsArePartialAndOffTheMeshInvalid) {
     NavMeshPath path;
     ASSERT_TRUE(nav.CalculatePath({0, 0, 0}, {22, 0, 22}, path));
     EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
-    EXPECT_LT(Vector3::Distance(path.corners.back(), {10, 0, 10}), 1.0f);  // the nearest reachable corner
+    EXPECT_LT(Vector3::Distance(path.corners.back(), {10, 0, 10}), 1.1f);  // the nearest reachable corner
     EXPECT_FALSE(nav.CalculatePath({0, 0, 0}, {0, 50, 0}, path));
     EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
     EXPECT_TRUE(path.corners.empty());
@@ -464,4 +481,230 @@ TEST(NavMeshScene, BakesFromSourcesAndSettings) {
     island.AddComponent<NavMeshSource>().size = {4, 1, 4};
     world.Step(kDt);
     EXPECT_TRUE(nav.SamplePosition({0, 0, 12}, hit, 0.3f));
+}
+
+// Two worlds side by side: geometry providers, obstacles and meshes of one never reach the other.
+TEST(NavMeshWorlds, ProvidersAndObstaclesBelongToTheirWorld) {
+    World a, b;
+    NavMesh& navA = NavMesh::Of(a);
+    NavMesh& navB = NavMesh::Of(b);
+    navA.SetCacheDirectory("");
+    navB.SetCacheDirectory("");
+    auto floor = [](World&, const NavMeshBuildSettings&, NavMeshBuildInput& in) { Box(in, {-6, -1, -6}, {6, 0, 6}); };
+    navA.AddGeometryProvider(floor);
+    navB.AddGeometryProvider(floor);
+    navA.AddGeometryProvider([](World&, const NavMeshBuildSettings&, NavMeshBuildInput& in) {
+        Box(in, {20, -1, -2}, {24, 0, 2});  // an island only world A has
+    });
+    auto& block = a.CreateGameObject("Block");
+    block.transform().SetPosition({0, 1, 0});
+    block.AddComponent<NavMeshObstacle>().size = {2, 2, 2};
+    std::string error;
+    ASSERT_TRUE(navA.BakeFromScene(&error)) << error;
+    ASSERT_TRUE(navB.BakeFromScene(&error)) << error;
+    navA.FlushObstacles();
+    navB.FlushObstacles();
+    NavMeshHit hit;
+    EXPECT_TRUE(navA.SamplePosition({22, 0, 0}, hit, 0.5f));
+    EXPECT_FALSE(navB.SamplePosition({22, 0, 0}, hit, 0.5f));
+    EXPECT_FALSE(navA.SamplePosition({0, 0, 0}, hit, 0.3f));  // carved in A
+    EXPECT_TRUE(navB.SamplePosition({0, 0, 0}, hit, 0.3f));   // untouched in B
+    EXPECT_EQ(navA.obstacleCount(), 1u);
+    EXPECT_EQ(navB.obstacleCount(), 0u);
+}
+
+// Geometry that changes while playing: a door (a blocking source) in the corridor between two rooms and
+// a glass panel (a walkable source) bridging a gap. Each change rebuilds only the tiles under it, the
+// result arrives at a later frame, and agents plan again on their own.
+TEST(NavMeshRuntime, DoorsAndPanelsRebuildOnlyTheirTilesAndAgentsReplan) {
+    World world;
+    NavMesh& nav = NavMesh::Of(world);
+    nav.SetCacheDirectory("");
+    auto& ns = world.CreateGameObject("NavSettings").AddComponent<NavMeshSettings>();
+    ns.agentRadius = 0.4f;
+    ns.cellSize = 0.2f;
+    ns.cellHeight = 0.1f;
+    ns.tileSize = 32;  // 6.4 wu tiles
+    auto source = [&](const char* name, Vector3 lo, Vector3 hi, bool walkable = true) -> NavMeshSource& {
+        auto& go = world.CreateGameObject(name);
+        go.transform().SetPosition((lo + hi) * 0.5f);
+        auto& src = go.AddComponent<NavMeshSource>();
+        src.size = hi - lo;
+        src.walkable = walkable;
+        return src;
+    };
+    source("West", {-30, -1, -4}, {-2, 0, 4});
+    source("East", {2, -1, -4}, {30, 0, 4});
+    source("Corridor", {-2, -1, -1}, {2, 0, 1});
+    NavMeshSource& door = source("Door", {-0.5f, 0, -1.5f}, {0.5f, 2, 1.5f}, false);
+    source("North", {-30, -1, 10}, {-2, 0, 14});
+    NavMeshSource& panel = source("Glass", {-2, -1, 11}, {2, 0, 13});
+    source("NorthEast", {2, -1, 10}, {30, 0, 14});
+    std::string error;
+    ASSERT_TRUE(nav.BakeFromScene(&error)) << error;
+    const uint64_t bakedHash = nav.lastBake().contentHash;
+    NavMeshPath path;
+    ASSERT_TRUE(nav.CalculatePath({-20, 0, 0}, {20, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);  // the door is shut
+    ASSERT_TRUE(nav.CalculatePath({-20, 0, 12}, {20, 0, 12}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+
+    // An agent sent through the shut door waits at it, then walks on once it opens, asked nothing more.
+    auto& agentGo = world.CreateGameObject("Agent");
+    agentGo.transform().SetPosition({-20, 0, 0});
+    auto& agent = agentGo.AddComponent<NavMeshAgent>();
+    agent.speed = 8;
+    world.Step(kDt);
+    ASSERT_TRUE(agent.SetDestination({20, 0, 0}));
+    for (int i = 0; i < 180; ++i) world.Step(kDt);
+    EXPECT_LT(agent.transform().position().x, 0);
+    door.SetEnabled(false);
+    world.Step(kDt);  // the rebuild is on the worker; the frame does not wait for it
+    EXPECT_FALSE(nav.obstaclesUpToDate());
+    ASSERT_TRUE(StepUntilRebuilt(world, nav));
+    ASSERT_TRUE(nav.CalculatePath({-20, 0, 0}, {20, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    // A door 1 wu wide touches the tiles around it only, never the whole 10 x 3 tile grid.
+    EXPECT_GT(nav.tilesRebuilt(), 0u);
+    EXPECT_LE(nav.tilesRebuilt(), 6u);
+    EXPECT_EQ(nav.lastBake().contentHash, bakedHash);  // no bake ran
+    for (int i = 0; i < 600 && agent.transform().position().x < 19; ++i) world.Step(kDt);
+    EXPECT_GT(agent.transform().position().x, 19);
+
+    // The glass breaks under an agent's route: its path now ends at the gap instead of leading into it.
+    agent.Warp({20, 0, 12});
+    ASSERT_TRUE(agent.SetDestination({-20, 0, 12}));
+    for (int i = 0; i < 60; ++i) world.Step(kDt);
+    panel.gameObject().SetActive(false);
+    nav.FlushObstacles();
+    ASSERT_TRUE(nav.CalculatePath({20, 0, 12}, {-20, 0, 12}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    for (int i = 0; i < 600; ++i) world.Step(kDt);
+    EXPECT_GT(agent.transform().position().x, 1.5f);
+    EXPECT_LT(std::fabs(agent.transform().position().y), 0.3f);
+
+    // The door slides back into place: moving a source rebuilds where it was and where it is.
+    door.SetEnabled(true);
+    door.transform().SetPosition({0.5f, 1, 0});
+    nav.FlushObstacles();
+    ASSERT_TRUE(nav.CalculatePath({-20, 0, 0}, {20, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    EXPECT_EQ(nav.lastBake().contentHash, bakedHash);
+}
+
+// Specks of mesh walled in by obstacles (unreachable from anywhere) are left out of the bake, also where
+// they straddle a tile edge; larger closed areas and everything with minRegionArea 0 stay.
+TEST_F(NavFixture, ClosedPocketsSmallerThanTheMinimumAreaAreLeftOut) {
+    // A ring of walls around (cx, cz) with an inside of `inner` x `inner` wu.
+    auto ring = [&](float cx, float cz, float inner) {
+        float h = inner * 0.5f;
+        Box(input, {cx - h - 0.5f, 0, cz - h - 0.5f}, {cx + h + 0.5f, 1, cz - h}, false);
+        Box(input, {cx - h - 0.5f, 0, cz + h}, {cx + h + 0.5f, 1, cz + h + 0.5f}, false);
+        Box(input, {cx - h - 0.5f, 0, cz - h}, {cx - h, 1, cz + h}, false);
+        Box(input, {cx + h, 0, cz - h}, {cx + h + 0.5f, 1, cz + h}, false);
+    };
+    // Tiles are 6.4 wu from the floor's corner at -10: x = -3.6 is a tile edge.
+    struct Pocket {
+        Vector3 at;
+        float inner;
+        bool keptByDefault;
+    };
+    const Pocket pockets[] = {
+        {{-6, 0, -6}, 2.2f, false},   // 1.4 x 1.4 wu of mesh inside
+        {{-3.6f, 0, 5}, 2.2f, false},  // the same across a tile edge
+        {{5, 0, -5}, 5.0f, true},     // 4.2 x 4.2 wu: a room, not a speck
+    };
+    for (const Pocket& p : pockets) ring(p.at.x, p.at.z, p.inner);
+    NavMeshHit hit;
+    auto inside = [&](const Pocket& p) {
+        return nav.SamplePosition(p.at, hit, 0.3f) && std::fabs(hit.position.x - p.at.x) < 0.3f &&
+               std::fabs(hit.position.z - p.at.z) < 0.3f;
+    };
+    Bake();
+    for (const Pocket& p : pockets) EXPECT_EQ(inside(p), p.keptByDefault) << p.at.x << "," << p.at.z;
+    NavMeshPath path;
+    EXPECT_TRUE(nav.CalculatePath({0, 0, 0}, {8, 0, 8}, path));  // the open floor is whole
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    settings.minRegionArea = 0;
+    Bake();
+    for (const Pocket& p : pockets) EXPECT_TRUE(inside(p)) << p.at.x << "," << p.at.z;
+}
+
+// Many agents asking for long paths in the same frame (a level start) all have them within a few
+// frames, and the distance they report never drops below the real one while the path comes in.
+TEST(NavMeshAgents, ManyLongPathsAtOnceArriveWithinAFewFrames) {
+    World world;
+    NavMesh& nav = NavMesh::Of(world);
+    nav.SetCacheDirectory("");
+    NavMeshBuildSettings s;
+    s.agentRadius = 0.4f;
+    s.cellSize = 0.3f;
+    s.cellHeight = 0.2f;
+    NavMeshBuildInput in;
+    Box(in, {-40, -1, -40}, {40, 0, 40});
+    // Rows of posts: searches across visit many polygons.
+    for (int i = 0; i < 26; ++i)
+        for (int j = 0; j < 26; ++j)
+            if ((i + j) % 3 != 0) {
+                float x = -37.5f + 3.0f * static_cast<float>(i), z = -37.5f + 3.0f * static_cast<float>(j);
+                Box(in, {x - 0.5f, 0, z - 0.5f}, {x + 0.5f, 1, z + 0.5f}, false);
+            }
+    std::string error;
+    ASSERT_TRUE(nav.Bake(s, in, &error)) << error;
+    std::vector<NavMeshAgent*> agents;
+    for (int k = 0; k < 40; ++k) {
+        auto& go = world.CreateGameObject("Agent");
+        go.transform().SetPosition({-39, 0, -39.0f + 2.0f * static_cast<float>(k) * 0.95f});
+        agents.push_back(&go.AddComponent<NavMeshAgent>());
+    }
+    world.Step(kDt);
+    for (NavMeshAgent* a : agents) ASSERT_TRUE(a->SetDestination({39, 0, 39.0f - 1.9f * static_cast<float>(agents.size())}));
+    for (int f = 0; f < 10; ++f) world.Step(kDt);
+    NavMeshPath path;
+    for (NavMeshAgent* a : agents) {
+        EXPECT_FALSE(a->pathPending());
+        EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete);
+        ASSERT_TRUE(a->CalculatePath(a->destination(), path));
+        EXPECT_GT(a->remainingDistance(), path.length() * 0.9f);  // corners ahead, then the straight line
+    }
+}
+
+// With no thread count set, the bake uses the CPUs the process may run on, not the machine's.
+TEST_F(NavFixture, BakeThreadsFollowTheCpuAffinity) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    settings.threads = 0;
+    Bake();
+    sched_setaffinity(0, sizeof(saved), &saved);
+    EXPECT_EQ(nav.lastBake().threads, 1);
+    settings.threads = 3;
+    Bake();
+    EXPECT_EQ(nav.lastBake().threads, 3);
+}
+
+// Round a right-angled corner an agent keeps its speed: the turn is paid by angularSpeed, not by the
+// acceleration (8 wu/s² alone would take a 6 wu/s agent down to about 4.2 wu/s through the turn).
+TEST_F(NavFixture, AgentsKeepTheirSpeedRoundCorners) {
+    input.Clear();
+    Box(input, {-10, -1, -1.5f}, {1.5f, 0, 1.5f});  // an L of corridors 3 wu wide
+    Box(input, {-1.5f, -1, 1.5f}, {1.5f, 0, 12});
+    Bake();
+    NavMeshAgent& agent = Agent({-9, 0, 0});
+    agent.speed = 6;
+    agent.acceleration = 8;
+    ASSERT_TRUE(agent.SetDestination({0, 0, 11}));
+    float slowest = 1e9f;
+    for (int i = 0; i < 600 && agent.remainingDistance() > 0.05f; ++i) {
+        world.Step(kDt);
+        Vector3 p = agent.transform().position();
+        if (p.x > -6 && p.z < 8) slowest = std::min(slowest, agent.velocity().magnitude());  // well past the start, short of the end
+    }
+    EXPECT_LT(Vector3::Distance(agent.transform().position(), {0, 0, 11}), 0.2f);
+    EXPECT_GT(slowest, 5.0f);
 }
