@@ -1,4 +1,4 @@
 """The course sections in the order the player meets them. Each module has `build(course)`."""
-from . import plaza, platform_run, checkpoint_run, finish
+from . import plaza, platform_run, checkpoint_run, prop_run, finish, gate_hub
 
-SECTIONS = [plaza, platform_run, checkpoint_run, finish]
+SECTIONS = [plaza, platform_run, checkpoint_run, prop_run, finish, gate_hub]
