@@ -41,19 +41,20 @@ def spinner(name, pos, radius, height):
     ])
 
 
-def door(name, pos, width):
+def door(name, pos, width, height):
     """A door that swings open as anything comes near and shuts as anything walks off (the "Door" controller
     turns the "Hinge" joint)."""
     return {"name": name, "transform": {"position": list(pos)},
-            "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [width + 2, 3, 8]},
+            "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, height / 2, 0],
+                            "size": [width + 2, height, 8]},
                            {"type": "Animator", "runtimeAnimatorController": "controllers/Door"},
                            {"type": "PoseRig"}, {"type": "Opendoor"}],
             "children": [
-                box("PostLeft", (-width / 2 - 0.3, 1.75, 0), (0.6, 3.5, 0.6), PALETTE["dark"]),
-                box("PostRight", (width / 2 + 0.3, 1.75, 0), (0.6, 3.5, 0.6), PALETTE["dark"]),
-                box("Lintel", (0, 3.7, 0), (width + 1.2, 0.4, 0.6), PALETTE["dark"]),
+                box("PostLeft", (-width / 2 - 0.3, height / 2 + 0.25, 0), (0.6, height + 0.5, 0.6), PALETTE["dark"]),
+                box("PostRight", (width / 2 + 0.3, height / 2 + 0.25, 0), (0.6, height + 0.5, 0.6), PALETTE["dark"]),
+                box("Lintel", (0, height + 0.7, 0), (width + 1.2, 0.4, 0.6), PALETTE["dark"]),
                 {"name": "Hinge", "transform": {"position": [-width / 2, 0, 0]},
-                 "children": [box("Leaf", (width / 2, 1.6, 0), (width, 3.2, 0.2), PALETTE["plaza"])]},
+                 "children": [box("Leaf", (width / 2, height / 2, 0), (width, height - 0.2, 0.2), PALETTE["plaza"])]},
             ]}
 
 
@@ -102,9 +103,10 @@ def build(course):
     z += 2
     pad_z = z + 8
     course.add(box("DoorPad", (0, top - 0.5, pad_z), (12, 1, 16), PALETTE["platform"]))
-    course.add(door("Door", (0, top, pad_z - 2), 3))
-    course.add(box("DoorWallLeft", (-4.3, top + 1.75, pad_z - 2), (3.4, 3.5, 0.6), PALETTE["platform2"]))
-    course.add(box("DoorWallRight", (4.3, top + 1.75, pad_z - 2), (3.4, 3.5, 0.6), PALETTE["platform2"]))
+    # Tall enough for the character at size 2; bigger ones make themselves small to pass.
+    course.add(door("Door", (0, top, pad_z - 2), 4, 5))
+    course.add(box("DoorWallLeft", (-4.3, top + 2.75, pad_z - 2), (3.4, 5.5, 0.6), PALETTE["platform2"]))
+    course.add(box("DoorWallRight", (4.3, top + 2.75, pad_z - 2), (3.4, 5.5, 0.6), PALETTE["platform2"]))
     course.add(*coin_line("DoorCoin", (0, top + 1.2, pad_z + 1), (0, 0, 1.5), 4))
 
     # A sign that shows while you stand by it, and the trigger that wakes the bots waiting further on.
