@@ -2,10 +2,11 @@
 
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
-#include "engine/render/Renderer.h"
+
+void ScrollingTexture_script::Start() { renderer_ = GetComponent<engine::Renderer>(); }
 
 void ScrollingTexture_script::Update() {
-    auto* renderer = GetComponent<engine::Renderer>();
+    engine::Renderer* renderer = renderer_.get();
     if (!renderer) return;
     // material() is this renderer's own copy, so other objects sharing the material keep still.
     engine::Material* m = renderer->material();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/render/Renderer.h"
 
 class ScrollingTexture_script final : public engine::Behaviour {
 public:
@@ -10,5 +11,9 @@ public:
     float ScrollY = -0.2f;  // texture repeats per second
 
 protected:
+    void Start() override;
     void Update() override;
+
+private:
+    engine::Ref<engine::Renderer> renderer_;  // the object's own renderer, found when first started
 };

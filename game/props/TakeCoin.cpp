@@ -20,8 +20,14 @@ void TakeCoin::OnTriggerEnter(Collider& other) {
     }
     GameObject& model = t.GetChild(0).gameObject();
     if (!model.activeSelf()) return;
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) {
+        // Taking the coin now would lose its money; it stays for when the scene has its manager.
+        LogWarning("coin '{}': no GameManager in the scene; the coin is left", gameObject().name());
+        return;
+    }
     GlobalAudioPlayer::PlaySFX("TakeCoin");
-    if (GameManager* gm = GameManager::instance.get()) gm->UpdateMoney(amount);
+    gm->UpdateMoney(amount);
     model.SetActive(false);
     world().Destroy(&gameObject(), RemoveDelay);
 }

@@ -2,7 +2,8 @@
 //
 // The coin's visible model is its child 0: taking the coin hides it, and a coin whose model is
 // hidden pays nothing, so each coin pays once. The coin object goes 3 seconds after it was taken.
-// Bots (any tag other than "Player") pass through without taking it.
+// Bots (any tag other than "Player") pass through without taking it; without a GameManager in the
+// scene the coin stays, so no money is lost.
 #pragma once
 
 #include "engine/core/Component.h"

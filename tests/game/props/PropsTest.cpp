@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -243,6 +244,22 @@ TEST(TakeCoinTest, PaysThePlayerOnceNeverABotAndGoesThreeSecondsLater) {
     EXPECT_TRUE(alive);
     t.Step(60 * 1 + 5);
     EXPECT_FALSE(alive);
+}
+
+TEST(TakeCoinTest, WithoutAGameManagerTheCoinStaysForLater) {
+    StateTestWorld t;
+    World& w = t.world();
+    GameObject& coin = w.CreateGameObject("Coin");
+    auto& take = coin.AddComponent<TakeCoin>();
+    GameObject& model = w.CreateGameObject("Model");
+    model.transform().SetParent(&coin.transform());
+    Collider& player = Visitor(w, "Player", "Player");
+    t.Step();
+    CaptureLogSink log;
+    ScopedLogSink scoped(log);
+    take.OnTriggerEnter(player);
+    EXPECT_TRUE(model.activeSelf());
+    EXPECT_TRUE(log.Contains("no GameManager"));
 }
 
 TEST(TimeToLiveTest, DestroysItsObjectAfterItsLifeTime) {
