@@ -25,10 +25,11 @@ public:
         rewards.push_back(objectName + "." + methodName);
     }
     void ShowBox() override {}
-    void ShowBlackAd() override { ++interstitials; }
-    void ShowInterstitial() override { ++interstitials; }
+    void ShowBlackAd() override { ++blackAds; }
+    void ShowInterstitial() override { ++otherInterstitials; }
     std::vector<std::string> rewards;
-    int interstitials = 0;
+    int blackAds = 0;  // the full-screen advert of gates and the abyss
+    int otherInterstitials = 0;
 };
 
 class GameProbe final : public Behaviour {
@@ -86,18 +87,19 @@ TEST_F(ControlPlayerActionsTest, AGateActsOnceUntilAnotherCheckpointIsTaken) {
     EXPECT_EQ((Vector3{prefs.GetFloat("lastPosX", -1), prefs.GetFloat("lastPosY", -1), prefs.GetFloat("lastPosZ", -1)}),
               gatePos);
     EXPECT_EQ(probe.posts, 1);
-    EXPECT_EQ(ads->interstitials, 1);
+    EXPECT_EQ(ads->blackAds, 1);
 
     prefs.SetInt("isPlaying", 7);  // a second crossing would write it again
     walkThrough();
     EXPECT_EQ(probe.posts, 1) << "crossed again while it is the checkpoint: nothing";
-    EXPECT_EQ(ads->interstitials, 1);
+    EXPECT_EQ(ads->blackAds, 1);
     EXPECT_EQ(prefs.GetInt("isPlaying", -1), 7);
 
     stats->checkpoint = {0, 0, -50};  // another checkpoint taken since
     walkThrough();
     EXPECT_EQ(probe.posts, 2);
-    EXPECT_EQ(ads->interstitials, 2);
+    EXPECT_EQ(ads->blackAds, 2);
+    EXPECT_EQ(ads->otherInterstitials, 0);
 }
 
 TEST_F(ControlPlayerActionsTest, TheAbyssKillsOnlyInThePuzzleRoomsAndWinEndsTheMiniGame) {
@@ -109,7 +111,7 @@ TEST_F(ControlPlayerActionsTest, TheAbyssKillsOnlyInThePuzzleRoomsAndWinEndsTheM
         GameObject& abyss = Volume("Abyss", player->transform().position(), {4, 4, 4});
         Frames(2);
         EXPECT_EQ(stats->dead, miniGame == 3) << "mini-game " << miniGame;
-        EXPECT_EQ(ads->interstitials, miniGame == 3 ? 1 : 0) << "mini-game " << miniGame;
+        EXPECT_EQ(ads->blackAds, miniGame == 3 ? 1 : 0) << "mini-game " << miniGame;
         world.DestroyImmediate(&abyss);
         Frames(1);
     }
