@@ -31,10 +31,10 @@ def spinner(name, pos, radius, height):
     return group(name, pos, [
         box("Floor", (0, -0.5, 0), (radius * 2, 1, radius * 2), PALETTE["platform2"]),
         shape("Hub", "primitive:Cylinder", (0, height, 0), (0.6, height, 0.6), PALETTE["dark"]),
-        {"name": "Bar", "transform": {"position": [0, height, 0]},
+        {"name": "Bar", "transform": {"position": [0, height, 0], "scale": [radius * 2 - 0.4, 0.4, 0.4]},
          "components": [{"type": "MeshFilter", "mesh": "primitive:Box"},
                         {"type": "MeshRenderer", "sharedMaterials": [{"color": PALETTE["saw"]}]},
-                        {"type": "BoxCollider", "size": [radius * 2 - 0.4, 0.35, 0.35]},
+                        {"type": "BoxCollider"},
                         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                         {"type": "Rotation_physics_script"}],
          "children": []},
@@ -88,7 +88,8 @@ def build(course):
     # Two spinning bars to jump, with a windmill and a turning sign beside them.
     for i in range(2):
         z += 2.5
-        course.add(spinner(f"Spinner{i + 1}", (0, top, z + 5), 5, 0.45))
+        # The bar sweeps at knee height: too high to step over, low enough to jump.
+        course.add(spinner(f"Spinner{i + 1}", (0, top, z + 5), 5, 0.8))
         z += 10
     course.add(group("Windmill", (-8, top, z - 12), [
         shape("Mast", "primitive:Cylinder", (0, 3, 0), (0.3, 3, 0.3), PALETTE["dark"]),
