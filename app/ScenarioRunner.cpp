@@ -212,8 +212,14 @@ bool ScenarioRunner::Execute(const ScriptCommand& cmd) {
         case Kind::Teleport: {
             engine::GameObject* player = world_.FindWithTag("Player");
             if (!player) return Fail(cmd, "teleport: no active object is tagged Player");
-            player->transform().SetPosition(
-                {static_cast<float>(cmd.number[0]), static_cast<float>(cmd.number[1]), static_cast<float>(cmd.number[2])});
+            engine::Vector3 at{static_cast<float>(cmd.number[0]), static_cast<float>(cmd.number[1]),
+                               static_cast<float>(cmd.number[2])};
+            if (!cmd.path.empty()) {
+                engine::GameObject* origin = ResolvePath(world_, cmd.path);
+                if (!origin) return Fail(cmd, "teleport: no object matches " + cmd.path);
+                at = origin->transform().position() + at;
+            }
+            player->transform().SetPosition(at);
             return true;
         }
         case Kind::Call: {

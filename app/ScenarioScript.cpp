@@ -40,7 +40,7 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
         {"wait", Kind::Wait, 1, 1},         {"frames", Kind::Frames, 1, 1},   {"stick", Kind::Stick, 2, 2},
         {"release", Kind::Release, 0, 0},   {"jump", Kind::Jump, 0, 0},       {"hold", Kind::Hold, 2, 2},
         {"key", Kind::Key, 1, 1},           {"drag", Kind::Drag, 3, 3},       {"click", Kind::Click, 1, 1},
-        {"slider", Kind::Slider, 2, 2},     {"teleport", Kind::Teleport, 3, 3}, {"call", Kind::Call, 2, 3},
+        {"slider", Kind::Slider, 2, 2},     {"teleport", Kind::Teleport, 3, 4}, {"call", Kind::Call, 2, 3},
         {"host", Kind::Host, 1, 1 << 20},   {"ads", Kind::Ads, 1, 2},         {"dump", Kind::Dump, 1, 1},
         {"screenshot", Kind::Screenshot, 1, 1}, {"expect", Kind::Expect, 3, 3},
     };
@@ -142,6 +142,12 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
                 if (!number(1, "the value")) return std::nullopt;
                 break;
             case Kind::Teleport:
+                if (cmd.args.size() == 4) {
+                    // teleport PATH DX DY DZ: relative to an object, so scripts survive a course that moves.
+                    if (!IsPath(cmd.args[0])) return fail("teleport: expected a path (/A/B, @Type or #Tag) before DX DY DZ");
+                    cmd.path = cmd.args[0];
+                    cmd.args.erase(cmd.args.begin());
+                }
                 if (!number(0, "X") || !number(1, "Y") || !number(2, "Z")) return std::nullopt;
                 break;
             case Kind::Call:

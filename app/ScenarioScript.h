@@ -11,6 +11,7 @@
 //   click PATH              press and release at the element's screen position, through the event system
 //   slider PATH VALUE       set a slider's value as the player would (listeners are told)
 //   teleport X Y Z          put the player (the object tagged "Player") at a position
+//   teleport PATH DX DY DZ  ... at an object's position plus (DX, DY, DZ)
 //   call PATH OP [ARG]      send a named operation to an object (int, float or text argument)
 //   host TEXT               a native host command line to "AutoAdSettings"
 //   ads instant|delay S|skip|fail   how the development host answers advert requests
@@ -39,6 +40,7 @@ struct ScriptCommand {
     int line = 0;
     std::vector<std::string> args;  // the words after the command (the rest of the line for host)
     double number[3] = {0, 0, 0};   // parsed numbers where the command takes them
+    std::string path;               // teleport: the object the position is relative to (empty: absolute)
 };
 
 struct ScenarioScript {

@@ -155,7 +155,7 @@ void ControlPlayer::OnTriggerEnter(Collider& other) {
         int n = tag[4] - '0';
         Vector3 gate = other.transform().position();
         if ((gate - s->checkpoint).sqrMagnitude() < 1e-10f) return;
-        AdService::Of(w).ShowInterstitial();
+        AdService::Of(w).ShowBlackAd();
         Log(ColorStr::FH3_Red("----------------Gate" + std::to_string(n) + "-------------"));
         s->checkpoint = gate;
         s->SetPlaying(n);
@@ -169,7 +169,7 @@ void ControlPlayer::OnTriggerEnter(Collider& other) {
     }
     if (tag == "Abyss" && s->playing == 3) {
         s->Die();
-        AdService::Of(w).ShowInterstitial();
+        AdService::Of(w).ShowBlackAd();
         Log(ColorStr::FH3_Red("----------------Die-------------"));
     }
 }

@@ -78,6 +78,18 @@ TEST(ScenarioScript, ParsesCommandsAndComments) {
     EXPECT_EQ(s->commands[5].line, 8);
 }
 
+TEST(ScenarioScript, TeleportIsAbsoluteOrRelativeToAnObject) {
+    std::string error;
+    auto s = ParseScenarioScript("teleport 1 2 3\nteleport /Course/Gate2 0 -1 -4\n", "s.txt", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->commands.size(), 2u);
+    EXPECT_EQ(s->commands[0].path, "");
+    EXPECT_EQ(s->commands[1].path, "/Course/Gate2");
+    EXPECT_DOUBLE_EQ(s->commands[1].number[0], 0);
+    EXPECT_DOUBLE_EQ(s->commands[1].number[1], -1);
+    EXPECT_DOUBLE_EQ(s->commands[1].number[2], -4);
+}
+
 TEST(ScenarioScript, BadLinesNameTheLine) {
     struct Case {
         const char* text;
@@ -91,6 +103,8 @@ TEST(ScenarioScript, BadLinesNameTheLine) {
                                            {"expect @Stats.lives =< 3\n", "s.txt:1: expect: unknown comparison '=<'"},
                                            {"expect Stats 3 4\n", "s.txt:1: expect: expected PATH.FIELD"},
                                            {"click Canvas\n", "s.txt:1: click: expected a path"},
+                                           {"teleport Gate 0 0 1\n", "s.txt:1: teleport: expected a path"},
+                                           {"teleport /Gate 0 x 1\n", "s.txt:1: teleport: Y must be a number, got 'x'"},
                                            {"ads later\n", "s.txt:1: ads: expected instant, delay S, skip or fail"},
                                            {"jump now\n", "s.txt:1: jump takes 0 argument(s), got 1"}}) {
         std::string error;

@@ -58,6 +58,11 @@ def hud():
              comps=[image("#FFB347E0", cornerRadius=100),
                     {"type": "JumpButton", "onPointerDown": [{"target": "@/Player#ControlPlayer", "operation": "Jump"}]}],
              children=[rect("Label", (0.5, 0.5), (0, 0), (200, 200), comps=[text("跳", 64, bold=True)])]),
+        # With the hammer out the smash button stands where the jump button was (HammerToggle swaps them).
+        rect("SmashButton", (1, 0), (-200, 200), (200, 200), active=False,
+             comps=[image("#FF3B5CE0", cornerRadius=100),
+                    {"type": "Button", "onClick": [{"target": "@/Player#ControlPlayer", "operation": "Hit"}]}],
+             children=[rect("Label", (0.5, 0.5), (0, 0), (200, 200), comps=[text("砸", 64, bold=True)])]),
         # Size slider, upright on the left.
         rect("SizeSlider", (0, 0.5), (90, 60), (60, 420),
              comps=[image("#00000050", cornerRadius=30),

@@ -17,6 +17,7 @@ from scenelib import ASSETS, UI_LAYER, Course, image, rect, text, write_json  # 
 from hud import hud  # noqa: E402
 from player import player  # noqa: E402
 from sections import SECTIONS  # noqa: E402
+from sections.prop_run import BELT_STRIPES, belt_stripes  # noqa: E402
 
 
 def course():
@@ -103,6 +104,7 @@ def game_scene(track):
                         {"type": "MainCamVexlaCustomize"}]},
         {"name": "UIManager", "components": [{"type": "UIManager", "tipText": "@/Canvas/Tip#Text",
                                                  "loser": "@/Canvas/Loser", "jumpBtn": "@/Canvas/JumpButton",
+                                                 "smashBtn": "@/Canvas/SmashButton",
                                                  "playBtn": "@/Canvas/PlayButton",
                                                  "SomeThingHolder": "@/Canvas/Coins#Transform",
                                                  "noti": "prefab:prefabs/NoNetworkNotice",
@@ -154,6 +156,7 @@ def main():
     write_json(os.path.join(ASSETS, "prefabs", "NoNetworkNotice.json"), no_network_notice())
     write_png(os.path.join(ASSETS, "Resources", "UI", "ToggleOn.png"), toggle_picture((76, 217, 100), "on"))
     write_png(os.path.join(ASSETS, "Resources", "UI", "ToggleOff.png"), toggle_picture((150, 150, 160), "off"))
+    write_png(os.path.join(ASSETS, BELT_STRIPES + ".png"), png(64, 16, belt_stripes))
     for name, root in track.prefabs.items():
         write_json(os.path.join(ASSETS, "prefabs", name + ".json"), root)
 

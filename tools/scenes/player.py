@@ -26,7 +26,10 @@ def player():
              "targetSpeed": 6, "JumpHeight": 1.2, "JumpTimeout": -1, "FallTimeout": 0.15, "Gravity": -15,
              "GroundLayers": [DEADLY_LAYER], "footTrail": "@/Player/FootTrail#ParticleEffect",
              "_vexloTargetYaw": 0, "fillSpeed": "@/Canvas/Boosters/Speed/Fill#Image", "fillShield": "@/Canvas/Boosters/Shield/Fill#Image",
-             "x2Speed": "@/Canvas/Boosters/X2"},
+             "x2Speed": "@/Canvas/Boosters/X2",
+             # The hammer, out only in hide-and-seek; its smash hits bots and the props they hide as.
+             "hammer": "@/Player/Hips/Spine/RightArm/Hammer", "smashEff": "@/Player/SmashEffect#ParticleEffect",
+             "targetMask": ["Bot"], "boxX": 1, "BoxY": 1, "BoxZ": 1},
         ],
         "children": [
             {"name": "CameraRoot", "transform": {"position": [0, 1.4, 0]}},
@@ -41,7 +44,10 @@ def player():
                     {"name": "LeftArm", "transform": {"position": [-0.38, 0.55, 0]}, "children": [
                         shape("Mesh", "primitive:Capsule", (0, -0.2, 0), (0.16, 0.3, 0.16), body_color)]},
                     {"name": "RightArm", "transform": {"position": [0.38, 0.55, 0]}, "children": [
-                        shape("Mesh", "primitive:Capsule", (0, -0.2, 0), (0.16, 0.3, 0.16), body_color)]},
+                        shape("Mesh", "primitive:Capsule", (0, -0.2, 0), (0.16, 0.3, 0.16), body_color),
+                        {"name": "Hammer", "active": False, "transform": {"position": [0, -0.45, 0.1]}, "children": [
+                            shape("Handle", "primitive:Cylinder", (0, 0, 0.3), (0.07, 0.35, 0.07), "#8B5A2B", rot=(90, 0, 0)),
+                            shape("Head", "primitive:Box", (0, 0, 0.7), (0.5, 0.3, 0.3), PALETTE["saw"])]}]},
                 ]},
                 {"name": "LeftLeg", "transform": {"position": [-0.14, 0, 0]}, "children": [
                     shape("Mesh", "primitive:Capsule", (0, -0.3, 0), (0.18, 0.3, 0.18), PALETTE["dark"])]},
@@ -58,6 +64,9 @@ def player():
             {"name": "CheckpointEffect", "transform": {"position": [0, 0.2, 0]},
              "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": False, "emissionRate": 60,
                              "duration": 0.5, "startLifetime": 0.7, "startSpeed": 2.5}]},
+            {"name": "SmashEffect", "transform": {"position": [0, 0.5, 2]},
+             "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": False, "emissionRate": 80,
+                             "duration": 0.3, "startLifetime": 0.5, "startSpeed": 3}]},
             {"name": "ShieldBubble", "transform": {"position": [0, 0.9, 0]},
              "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": True, "emissionRate": 30,
                              "startLifetime": 0.6, "startSpeed": 0.2}]},

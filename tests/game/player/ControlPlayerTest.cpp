@@ -27,51 +27,9 @@
 #include "game/player/JumpButton.h"
 #include "game/player/MainCamVexlaCustomize.h"
 #include "game/state/Stats.h"
-#include "tests/game/ui/UiTestWorld.h"
+#include "tests/game/player/ControlPlayerFixture.h"
 
 using namespace engine;
-
-namespace {
-
-class ControlPlayerTest : public ui_test::UiWorldTest {
-protected:
-    void SetUp() override {
-        ControlPlayer::speedBooster = 1;
-        GameManager::started = true;
-        PlayerPrefs::Of(world).SetInt("tut0", 1);  // the tutorial is done: the character starts at size 2
-        GameObject& cam = world.CreateGameObject("Main Camera");
-        cam.SetTag("MainCamera");
-        cam.AddComponent<Camera>();
-        GameObject& floor = world.CreateGameObject("Floor");
-        floor.transform().SetPosition({0, -0.5f, 0});
-        floor.AddComponent<BoxCollider>().size = {200, 1, 200};
-        GameObject& p = world.CreateGameObject("Player");
-        p.SetTag("Player");
-        p.SetActive(false);
-        p.transform().SetPosition({0, 0.05f, 0});
-        auto& mover = p.AddComponent<CharacterController>();
-        mover.center = {0, 0.9f, 0};
-        mover.radius = 0.3f;
-        mover.height = 1.8f;
-        stats = &p.AddComponent<Stats>();
-        stats->player = true;
-        player = &p.AddComponent<ControlPlayer>();
-        player->targetSpeed = 6;
-        player->JumpHeight = 1.2f;
-        player->JumpTimeout = 0;
-        p.SetActive(true);
-        Frames(30);  // settle on the floor
-    }
-    void TearDown() override {
-        GameManager::started = false;
-        ControlPlayer::speedBooster = 1;
-    }
-
-    ControlPlayer* player = nullptr;
-    Stats* stats = nullptr;
-};
-
-}  // namespace
 
 TEST(ControlPlayerRules, ClampAngleBringsBackOneTurnThenClamps) {
     struct Case {
