@@ -950,45 +950,6 @@ bool PhysicsBackend::Raycast(Vector3 origin, Vector3 direction, float maxDistanc
 
 namespace {
 
-// Separation between a sphere at `c` (world) of radius `r` and a box, sphere or capsule placed at
-// `pose`; false for other shapes. On success `closest` is the nearest surface point and `normal`
-// points from it towards the sphere.
-bool Separation(const btCollisionShape& shape, const btTransform& pose, const btVector3& c, float r, float& sep,
-                btVector3& closest, btVector3& normal) {
-    btVector3 p = pose.invXform(c);
-    btVector3 q;
-    float inflate = 0;
-    switch (shape.getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE: {
-            btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-            q = btVector3(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()), btClamped(p.z(), -h.z(), h.z()));
-            break;
-        }
-        case SPHERE_SHAPE_PROXYTYPE:
-            q = btVector3(0, 0, 0);
-            inflate = static_cast<const btSphereShape&>(shape).getRadius();
-            break;
-        case CAPSULE_SHAPE_PROXYTYPE: {
-            const auto& cap = static_cast<const btCapsuleShape&>(shape);
-            int axis = cap.getUpAxis();
-            float h = cap.getHalfHeight();
-            q = btVector3(0, 0, 0);
-            q[axis] = btClamped(p[axis], -h, h);
-            inflate = cap.getRadius();
-            break;
-        }
-        default:
-            return false;
-    }
-    btVector3 d = p - q;
-    float len = d.length();
-    btVector3 n = len > 1e-7f ? d / len : btVector3(0, 1, 0);
-    sep = len - inflate - r;
-    normal = pose.getBasis() * n;
-    closest = pose(q + n * inflate);
-    return true;
-}
-
 // Separating-axis test of two oriented boxes (Real-Time Collision Detection, 4.4.1).
 bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& b, const btVector3& hb) {
     const btMatrix3x3& ba = a.getBasis();
@@ -1048,26 +1009,14 @@ bool PhysicsBackend::SphereCast(Vector3 origin, float radius, Vector3 direction,
     to.setIdentity();
     from.setOrigin(c0);
     to.setOrigin(c1);
+    UprightCast cast;
+    cast.from = c0;
+    cast.direction = d;
+    cast.radius = radius;
     auto sweepExact = [&](const btCollisionShape& shape, const btTransform& pose, ColliderProxy* p) -> bool {
-        float sep;
-        btVector3 q, n;
-        if (!Separation(shape, pose, c0, radius, sep, q, n)) return false;
-        if (sep <= 1e-5f) return true;  // overlapping at the start: not reported
-        float t = 0;
-        for (int it = 0; it < 64; ++it) {
-            if (sep < 1e-4f) {
-                if (t < best) {
-                    best = t;
-                    bestProxy = p;
-                    bestPoint = q;
-                    bestNormal = n;
-                }
-                return true;
-            }
-            t += sep;
-            if (t >= best) return true;
-            Separation(shape, pose, c0 + d * t, radius, sep, q, n);
-        }
+        float before = best;
+        if (!UprightSweep(shape, pose, cast, best, bestPoint, bestNormal)) return false;
+        if (best < before) bestProxy = p;
         return true;
     };
     for (btCollisionObject* obj : candidates) {
@@ -1120,7 +1069,7 @@ int PhysicsBackend::Overlap(const btCollisionShape& shape, const btTransform& po
         float sep;
         btVector3 q, n;
         if (sphereQuery) {
-            if (!Separation(other, otherPose, pose.getOrigin(), sphereRadius, sep, q, n)) return false;
+            if (!UprightSeparation(other, otherPose, pose.getOrigin(), 0, sphereRadius, sep, q, n)) return false;
             overlaps = sep <= 0;
             return true;
         }
@@ -1130,7 +1079,7 @@ int PhysicsBackend::Overlap(const btCollisionShape& shape, const btTransform& po
             return true;
         }
         if (other.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-            Separation(shape, pose, otherPose.getOrigin(), static_cast<const btSphereShape&>(other).getRadius(), sep, q, n);
+            UprightSeparation(shape, pose, otherPose.getOrigin(), 0, static_cast<const btSphereShape&>(other).getRadius(), sep, q, n);
             overlaps = sep <= 0;
             return true;
         }

@@ -83,6 +83,28 @@ inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
+// Separation between an upright capsule (centre `c`, segment of half length `halfSegment` along
+// world y, `radius`; a sphere when the segment is 0) and a box (with the edges Bullet rounds by its
+// margin), sphere or capsule placed at `pose`.
+// False for other shapes and for tilted boxes or capsules the segment is not parallel to. On
+// success `closest` is the nearest point of the shape and `normal` points from it towards `c`;
+// `sep` is negative when they overlap (by the depth to push out along `normal`).
+bool UprightSeparation(const btCollisionShape& shape, const btTransform& pose, const btVector3& c, float halfSegment,
+                       float radius, float& sep, btVector3& closest, btVector3& normal);
+
+// An upright capsule moved from `from` along the unit `direction`.
+struct UprightCast {
+    btVector3 from, direction;
+    float halfSegment = 0, radius = 0;
+    float tolerance = 1e-4f;          // a hit is this close
+    bool hitTouchingAtStart = false;  // a shape touched at the start and moved into is hit at 0
+};
+// Sweeps the cast against one shape by conservative advancement on the exact distance; lowers
+// `best` (the distance travelled) and sets `point` / `normal` when it hits nearer. False when the
+// shape is not one UprightSeparation measures (the caller falls back to Bullet's convex cast).
+bool UprightSweep(const btCollisionShape& shape, const btTransform& pose, const UprightCast& cast, float& best,
+                  btVector3& point, btVector3& normal);
+
 // Which colliders a query reports.
 struct QueryFilter {
     int32_t layerMask = -1;
