@@ -91,6 +91,9 @@ PhysicsBackend::PhysicsBackend(World& w, const PhysicsSettings& s) : world(w), s
     dynamics.getPairCache()->setOverlapFilterCallback(&pairFilter);
     // Static colliders are kept asleep and their boxes updated only when they move.
     dynamics.setForceUpdateAllAabbs(false);
+    // Moved proxies look for new pairs once per step, all together, instead of searching both trees
+    // on every move: movers and agents move many times between steps.
+    broadphase.m_deferedcollide = true;
     dynamics.getSolverInfo().m_numIterations = 10;
     static btSphereShape unitSphere(1.0f);
     queryObject.setCollisionShape(&unitSphere);
