@@ -261,6 +261,8 @@ bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, st
         movers.push_back(&m);
     }
     director.movers = movers;
+    // The physics objects are built with the scene, not by its first frame.
+    engine::PhysicsWorld::Of(world).SyncTransforms();
     Clock::duration staticSetup = Clock::now() - setupStart;
 
     Clock::time_point bakeStart = Clock::now();
@@ -290,6 +292,7 @@ bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, st
         uint32_t seed = static_cast<uint32_t>((static_cast<uint64_t>(p.seed) + 1000003ull * (k + 1)) % 4294967296ull);
         agents.push_back(&g.AddComponent<StressAgent>(seed));
     }
+    engine::PhysicsWorld::Of(world).SyncTransforms();
     out.setupMs = Ms(staticSetup + (Clock::now() - agentStart));
 
     out.frameMs.reserve(static_cast<size_t>(p.frames));

@@ -205,10 +205,12 @@ void PhysicsBackend::AddBody(Rigidbody& rb) {
     rb.proxy_ = b.get();
     BodyProxy& ref = *b;
     bodies.push_back(std::move(b));
-    // Colliders already registered below this body now belong to it.
-    for (auto& p : colliders) {
-        if (p->controller || p->body == &ref) continue;
-        if (p->collider->attachedRigidbody() == &rb) {
+    // Colliders already registered below this body now belong to it (only the body's own object
+    // tree can hold them).
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true)) {
+        ColliderProxy* p = c->proxy_;
+        if (!p || p->controller || p->body == &ref) continue;
+        if (c->attachedRigidbody() == &rb) {
             DetachCollider(*p);
             MarkDirty(*p);
         }

@@ -494,7 +494,9 @@ int PhysicsBackend::MoveController(CharacterController& cc, Vector3 motion) {
         ControllerColliderHit hit;
         hit.controller = &cc;
         hit.collider = other;
-        hit.rigidbody = other->attachedRigidbody();
+        // A registered collider's body is the one it was built into (looking it up walks the parents).
+        const ColliderProxy* op = other->proxy_;
+        hit.rigidbody = op && !op->dirty ? (op->body ? op->body->rb : nullptr) : other->attachedRigidbody();
         hit.gameObject = &other->gameObject();
         hit.transform = &other->transform();
         hit.point = out[i].point;
