@@ -15,9 +15,38 @@ namespace {
 // two keeps resting contacts from flickering between exit and enter.
 constexpr float kCollisionEnterDistance = 0.005f;
 constexpr float kTriggerEnterDistance = 0.0f;
-constexpr float kDefaultFriction = 0.6f;
+// Dynamic bodies slower than these (units/s, radians/s) for two seconds fall asleep.
+constexpr float kSleepLinearSpeed = 0.05f;
+constexpr float kSleepAngularSpeed = 0.05f;
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
+
+const Collider* MaterialOf(const btCollisionObjectWrapper* w, int index) {
+    const btCollisionObject* o = w->getCollisionObject();
+    if (o->getUserIndex() == kColliderObject) return static_cast<const ColliderProxy*>(o->getUserPointer())->collider;
+    if (o->getUserIndex() == kBodyObject) {
+        auto* b = static_cast<const BodyProxy*>(o->getUserPointer());
+        if (index >= 0 && index < static_cast<int>(b->children.size()) && b->children[static_cast<size_t>(index)])
+            return b->children[static_cast<size_t>(index)]->collider;
+        if (b->children.size() == 1 && b->children[0]) return b->children[0]->collider;
+    }
+    return nullptr;
+}
+
+float Finite(float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
+
+// Each new contact point takes its friction and bounce from the two colliders that touch (the
+// children of a compound each keep their own).
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                      const btCollisionObjectWrapper* w1, int, int index1) {
+    const Collider* a = MaterialOf(w0, index0);
+    const Collider* b = MaterialOf(w1, index1);
+    float fa = a ? Finite(a->friction, 0, 10, 0.6f) : 0.6f, fb = b ? Finite(b->friction, 0, 10, 0.6f) : 0.6f;
+    float ba = a ? Finite(a->bounciness, 0, 1, 0) : 0, bb = b ? Finite(b->bounciness, 0, 1, 0) : 0;
+    cp.m_combinedFriction = 0.5f * (fa + fb);
+    cp.m_combinedRestitution = std::fmax(ba, bb);
+    return true;
+}
 
 float ShapeMargin(Vector3 half) {
     float m = std::fmin(half.x, std::fmin(half.y, half.z));
@@ -95,6 +124,8 @@ PhysicsBackend::PhysicsBackend(World& w, const PhysicsSettings& s) : world(w), s
     // on every move: movers and agents move many times between steps.
     broadphase.m_deferedcollide = true;
     dynamics.getSolverInfo().m_numIterations = 10;
+    // A plain function of the two colliders, the same for every world.
+    gContactAddedCallback = CombineMaterials;
     static btSphereShape unitSphere(1.0f);
     queryObject.setCollisionShape(&unitSphere);
 }
@@ -146,8 +177,24 @@ void PhysicsBackend::AddCollider(Collider& c) {
     MarkDirty(ref);
 }
 
+void PhysicsBackend::Wake(BodyProxy& b) {
+    if (!b.kinematic && b.body->getActivationState() == ISLAND_SLEEPING) b.body->activate(true);
+}
+
+void PhysicsBackend::WakeBodiesTouching(const btCollisionObject& obj) {
+    const btBroadphaseProxy* h = obj.getBroadphaseHandle();
+    if (!h) return;
+    for (auto& b : bodies) {
+        if (b->kinematic || !b->inWorld || b->body->getActivationState() != ISLAND_SLEEPING) continue;
+        const btBroadphaseProxy* bh = b->body->getBroadphaseHandle();
+        if (bh && TestAabbAgainstAabb2(h->m_aabbMin, h->m_aabbMax, bh->m_aabbMin, bh->m_aabbMax)) Wake(*b);
+    }
+}
+
 void PhysicsBackend::DetachCollider(ColliderProxy& p) {
     if (p.inWorld) {
+        // What rested on it falls.
+        if (!p.isTrigger) WakeBodiesTouching(*p.object);
         dynamics.removeCollisionObject(p.object.get());
         p.inWorld = false;
     }
@@ -418,8 +465,7 @@ void PhysicsBackend::BuildCollider(ColliderProxy& p) {
     p.object->setCollisionShape(p.btShape.get());
     p.object->setUserIndex(kColliderObject);
     p.object->setUserPointer(&p);
-    p.object->setFriction(kDefaultFriction);
-    int flags = p.object->getCollisionFlags();
+    int flags = p.object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     flags |= (p.controller || b) ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (p.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     p.object->setCollisionFlags(flags);
@@ -458,7 +504,8 @@ void PhysicsBackend::ApplyBodyProps(BodyProxy& b) {
     b.layer = rb.gameObject().layer();
 
     float mass = std::isfinite(rb.mass) ? std::fmax(rb.mass, 1e-4f) : 1.0f;
-    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT & ~btCollisionObject::CF_STATIC_OBJECT;
+    int flags = (body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (b.kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0, btVector3(0, 0, 0));
@@ -469,7 +516,15 @@ void PhysicsBackend::ApplyBodyProps(BodyProxy& b) {
         body.setMassProps(mass, inertia);
     }
     body.updateInertiaTensor();
-    body.forceActivationState(DISABLE_DEACTIVATION);
+    // Kinematic bodies stay awake so that moving they wake what they touch; dynamic ones sleep
+    // at rest (and every change of their fields wakes them).
+    if (b.kinematic) {
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+        body.setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+    }
     if (!b.kinematic && b.useGravity) {
         body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(ToBt(settings.gravity));
@@ -484,8 +539,6 @@ void PhysicsBackend::ApplyBodyProps(BodyProxy& b) {
     int32_t k = rb.constraints;
     body.setLinearFactor(btVector3((k & FreezePositionX) ? 0 : 1, (k & FreezePositionY) ? 0 : 1, (k & FreezePositionZ) ? 0 : 1));
     body.setAngularFactor(btVector3((k & FreezeRotationX) ? 0 : 1, (k & FreezeRotationY) ? 0 : 1, (k & FreezeRotationZ) ? 0 : 1));
-    body.setFriction(kDefaultFriction);
-    body.setRestitution(0);
     if (!b.kinematic && b.compound->getNumChildShapes() > 0) {
         btVector3 center;
         btScalar radius;
@@ -545,6 +598,7 @@ void PhysicsBackend::SyncBodyProps(BodyProxy& b) {
         // A body that turns kinematic starts from where it is, without an impulse from the switch.
         b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
         if (wasIn) AddBodyToWorld(b);
+        Wake(b);
     }
 }
 
@@ -561,6 +615,7 @@ void PhysicsBackend::SyncAll() {
             b.body->setWorldTransform(pose);
             b.body->setInterpolationWorldTransform(pose);
             if (b.inWorld) dynamics.updateSingleAabb(b.body.get());
+            Wake(b);
             b.lastChange = cc;
         }
     }
@@ -588,6 +643,8 @@ void PhysicsBackend::SyncAll() {
             if (b.inWorld) dynamics.updateSingleAabb(b.body.get());
         } else {
             PlaceStandalone(p);
+            // A static or trigger collider moved by the game wakes what it now touches.
+            if (p.inWorld && !p.isTrigger && !p.controller && !p.body) WakeBodiesTouching(*p.object);
         }
     }
     Flush();
@@ -623,6 +680,7 @@ void PhysicsBackend::Simulate(float dt) {
         if (b.hasMovePosition) target.setOrigin(ToBt(b.movePosition));
         if (b.hasMoveRotation) target.setRotation(ToBt(b.moveRotation.normalized()));
         // Kinematic: Bullet derives the body's velocity from the previous pose, so it pushes.
+        Wake(b);
         b.body->setWorldTransform(target);
         if (!b.kinematic) b.body->setInterpolationWorldTransform(target);
         if (b.inWorld) dynamics.updateSingleAabb(b.body.get());
@@ -633,7 +691,8 @@ void PhysicsBackend::Simulate(float dt) {
         bool moved = b.hasMovePosition || b.hasMoveRotation;
         b.hasMovePosition = b.hasMoveRotation = false;
         if (!b.inWorld) continue;
-        if (!b.kinematic || moved) WriteBack(b);
+        // A sleeping body has not moved since it fell asleep.
+        if ((!b.kinematic && b.body->isActive()) || moved) WriteBack(b);
     }
     BuildContacts();
     DispatchEvents();

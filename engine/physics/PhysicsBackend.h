@@ -148,6 +148,9 @@ struct PhysicsBackend {
     void MarkAllDirty();  // rebuild everything (pairs included) at the next flush
     void SyncAll();
     void SyncBodyProps(BodyProxy& b);
+    // Sleeping dynamic bodies wake when pushed, moved, changed, or when what they rest on moves.
+    static void Wake(BodyProxy& b);
+    void WakeBodiesTouching(const btCollisionObject& obj);  // by bounds, `obj` as placed now
 
     // ---- stepping ----
     void Simulate(float dt);

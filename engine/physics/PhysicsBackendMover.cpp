@@ -480,6 +480,10 @@ int PhysicsBackend::MoveController(CharacterController& cc, Vector3 motion) {
     float dt = world.time().deltaTime;
     cc.velocity_ = dt > 0 ? (a.pos - start) / dt : Vector3::zero();
 
+    // A sleeping body the mover ran into or stands on wakes up.
+    for (const MoverHit& h : moverHits[chosen])
+        if (h.proxy && h.proxy->body) Wake(*h.proxy->body);
+
     // Hit callbacks, after the move is in place; they may move, disable or destroy anything.
     ++moveDepth;
     std::vector<PendingHit> nested;

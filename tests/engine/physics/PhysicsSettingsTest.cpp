@@ -66,8 +66,8 @@ TEST(PhysicsReflection, ComponentsAndFieldsAreRegistered) {
         std::vector<const char*> fields;
     };
     const Expect expected[] = {
-        {"BoxCollider", {"isTrigger", "center", "size"}},
-        {"SphereCollider", {"isTrigger", "center", "radius"}},
+        {"BoxCollider", {"isTrigger", "friction", "bounciness", "center", "size"}},
+        {"SphereCollider", {"isTrigger", "friction", "bounciness", "center", "radius"}},
         {"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
         {"MeshCollider", {"isTrigger", "vertices", "indices", "convex"}},
         {"Rigidbody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints"}},
