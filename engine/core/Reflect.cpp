@@ -1,16 +1,19 @@
 #include "engine/core/Reflect.h"
 
+#include <array>
 #include <mutex>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
 namespace {
-std::vector<std::string>& LayerNames() {
-    static std::vector<std::string> names = [] {
-        std::vector<std::string> n(32);
+// The built-in layer names, which every world starts with.
+const std::array<std::string, 32>& BuiltInLayerNames() {
+    static const std::array<std::string, 32> names = [] {
+        std::array<std::string, 32> n;
         n[0] = "Default";
         n[1] = "TransparentFX";
         n[2] = "Ignore Raycast";
@@ -19,6 +22,17 @@ std::vector<std::string>& LayerNames() {
         return n;
     }();
     return names;
+}
+
+// A world's layer names: the built-in ones with the project's on top.
+class LayerNameTable final : public WorldService {
+public:
+    std::array<std::string, 32> names = BuiltInLayerNames();
+};
+
+const std::array<std::string, 32>& LayerNamesOf(const World* world) {
+    const LayerNameTable* table = world ? world->GetService<LayerNameTable>() : nullptr;
+    return table ? table->names : BuiltInLayerNames();
 }
 
 const char* ArgKindName(ArgKind k) {
@@ -143,7 +157,7 @@ bool FieldTraits<LayerMask>::Read(LayerMask& v, const Json& j, ReadContext& ctx)
     for (const auto& e : j) {
         int layer = -1;
         if (e.is_number_integer()) layer = e.get<int>();
-        else if (e.is_string()) layer = LayerFromName(e.get<std::string>());
+        else if (e.is_string()) layer = LayerFromName(ctx.world(), e.get<std::string>());
         if (layer < 0 || layer > 31) {
             ctx.Error("unknown layer " + e.dump());
             return false;
@@ -154,22 +168,23 @@ bool FieldTraits<LayerMask>::Read(LayerMask& v, const Json& j, ReadContext& ctx)
     return true;
 }
 
-void SetLayerNames(const std::vector<std::string>& names) {
-    auto& n = LayerNames();
+void SetLayerNames(World& world, const std::vector<std::string>& names) {
+    LayerNameTable* table = world.GetService<LayerNameTable>();
+    if (!table) table = &world.AddService(std::make_unique<LayerNameTable>());
     for (size_t i = 0; i < names.size() && i < 32; ++i)
-        if (!names[i].empty()) n[i] = names[i];
+        if (!names[i].empty()) table->names[i] = names[i];
 }
 
-int LayerFromName(std::string_view name) {
-    auto& n = LayerNames();
+int LayerFromName(const World* world, std::string_view name) {
+    const auto& n = LayerNamesOf(world);
     for (size_t i = 0; i < n.size(); ++i)
         if (!n[i].empty() && n[i] == name) return static_cast<int>(i);
     return -1;
 }
 
-std::string_view LayerName(int layer) {
+std::string_view LayerName(const World* world, int layer) {
     if (layer < 0 || layer > 31) return {};
-    return LayerNames()[static_cast<size_t>(layer)];
+    return LayerNamesOf(world)[static_cast<size_t>(layer)];
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {

@@ -177,10 +177,12 @@ struct FieldTraits<LayerMask> {
     static Json Write(const LayerMask& v, WriteContext&) { return v.value; }
 };
 
-// Layer names for masks written as names; set by the physics settings loader.
-void SetLayerNames(const std::vector<std::string>& names);  // index = layer
-int LayerFromName(std::string_view name);                  // -1 when unknown
-std::string_view LayerName(int layer);
+// Layer names for masks and layers written as names, per world: the built-in names plus those the
+// world's physics settings give (set when its physics service is created). A null world knows only
+// the built-in names.
+void SetLayerNames(World& world, const std::vector<std::string>& names);  // index = layer
+int LayerFromName(const World* world, std::string_view name);             // -1 when unknown
+std::string_view LayerName(const World* world, int layer);
 
 template <typename T>
 struct FieldTraits<Ref<T>> {

@@ -420,7 +420,7 @@ bool SceneReader::SetProperty(GameObject& g, std::string_view key, const Json& v
             int64_t n = v.get<int64_t>();
             if (n >= 0 && n <= 31) layer = static_cast<int>(n);
         } else if (v.is_string()) {
-            layer = LayerFromName(v.get<std::string>());
+            layer = LayerFromName(&world_, v.get<std::string>());
         }
         if (layer < 0) {
             Fail(at, "expected a layer number 0..31 or a layer name, got " + v.dump());

@@ -25,7 +25,7 @@ PhysicsWorld::PhysicsWorld(World& world) : PhysicsWorld(world, LoadProjectSettin
 PhysicsWorld::PhysicsWorld(World& world, const PhysicsSettings& settings)
     : backend_(std::make_unique<PhysicsBackend>(world, settings)) {
     std::vector<std::string> names(settings.layerNames.begin(), settings.layerNames.end());
-    SetLayerNames(names);
+    SetLayerNames(world, names);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
