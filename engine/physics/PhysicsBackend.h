@@ -105,6 +105,11 @@ struct UprightCast {
 bool UprightSweep(const btCollisionShape& shape, const btTransform& pose, const UprightCast& cast, float& best,
                   btVector3& point, btVector3& normal);
 
+// The normal of the face of `box` (at `pose`) that a ray from `from` to `to` enters first; false
+// when it misses or starts inside.
+bool RayBoxNormal(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to,
+                  btVector3& normal);
+
 // Which colliders a query reports.
 struct QueryFilter {
     int32_t layerMask = -1;

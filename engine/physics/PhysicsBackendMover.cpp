@@ -200,6 +200,18 @@ struct MoveContext {
                                                        : (s.proxy->body ? s.proxy->body->body.get() : nullptr);
         if (!obj) return fallback;
         btVector3 a = ToBt(from), b = ToBt(to);
+        const btCollisionShape* hitShape = obj->getCollisionShape();
+        if (hitShape->getShapeType() == BOX_SHAPE_PROXYTYPE && std::fabs(obj->getWorldTransform().getBasis()[1][1]) > 0.9999f) {
+            // An upright box: its top or bottom face as it is; a side face (a wall) keeps the
+            // horizontal part of the contact's own normal, so that a vertical edge met at an angle
+            // slides the capsule round it rather than along one face into the corner.
+            btVector3 n;
+            if (!RayBoxNormal(*static_cast<const btBoxShape*>(hitShape), obj->getWorldTransform(), a, b, n)) return fallback;
+            Vector3 face = FromBt(n);
+            if (std::fabs(face.y) > 0.5f) return face;
+            Vector3 flat(s.normal.x, 0, s.normal.z);
+            return flat.sqrMagnitude() > 1e-8f ? flat.normalized() : face;
+        }
         btCollisionWorld::ClosestRayResultCallback cb(a, b);
         btTransform ra, rb;
         ra.setIdentity();

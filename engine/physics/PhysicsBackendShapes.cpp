@@ -116,4 +116,31 @@ bool UprightSweep(const btCollisionShape& shape, const btTransform& pose, const 
     return true;
 }
 
+bool RayBoxNormal(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to,
+                  btVector3& normal) {
+    // Slabs of the full box: rays see it sharp; only contact queries round it by the margin.
+    btVector3 h = box.getHalfExtentsWithMargin();
+    btVector3 a = pose.invXform(from), d = pose.invXform(to) - a;
+    float enter = 0, exit = 1;
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < -h[i] || a[i] > h[i]) return false;
+            continue;
+        }
+        float t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+        float s = -1;  // the face entered first faces the ray
+        if (t0 > t1) std::swap(t0, t1), s = 1;
+        if (t0 > enter) enter = t0, axis = i, sign = s;
+        exit = std::fmin(exit, t1);
+        if (enter > exit) return false;
+    }
+    if (axis < 0) return false;  // starts inside
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    normal = pose.getBasis() * n;
+    return true;
+}
+
 }  // namespace engine
