@@ -316,7 +316,7 @@ void PhysicsBackend::Flush() {
     anyDirty = !dirtyColliders.empty() || !dirtyBodies.empty();
     // A scene load inserts thousands of boxes one by one; rebalance the broadphase trees once so
     // queries do not pay for the insertion order until the steps have refined them.
-    if (built >= 64) broadphase.optimize();
+    if (built >= 64) broadphase.OptimizeAll();
 }
 
 std::unique_ptr<btCollisionShape> PhysicsBackend::MakeShape(ColliderProxy& p) {
@@ -908,7 +908,9 @@ bool PhysicsBackend::ObjectMayPass(const btCollisionObject* obj, const QueryFilt
 
 void PhysicsBackend::CollectAabb(const btVector3& mn, const btVector3& mx, std::vector<btCollisionObject*>& out) {
     btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
-    for (const btDbvt& tree : broadphase.m_sets) {
+    const btDbvt* trees[3] = {&broadphase.m_sets[0], &broadphase.m_sets[1], &broadphase.statics};
+    for (const btDbvt* treeRef : trees) {
+        const btDbvt& tree = *treeRef;
         if (!tree.m_root) continue;
         dbvtStack.clear();
         dbvtStack.push_back(tree.m_root);

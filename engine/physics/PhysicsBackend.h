@@ -140,6 +140,33 @@ private:
     PhysicsBackend& backend_;
 };
 
+// Bullet's two-tree broadphase with a third tree of its own for static solid colliders. Those only
+// ever pair with dynamic bodies and with triggers that move with a body, so they are left out of
+// the trees every moved mover and agent is tested against; once per step the bodies and their
+// triggers look them up instead. Queries (rays, boxes) see all three trees.
+class FoamBroadphase final : public btDbvtBroadphase {
+public:
+    explicit FoamBroadphase(struct PhysicsBackend& backend) : backend_(backend) {}
+    ~FoamBroadphase() override;
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    void OptimizeAll();  // rebalances every tree (after a scene load)
+
+    btDbvt statics;
+
+private:
+    static constexpr int kStaticStage = -1;
+    void PairWithStatics(btBroadphaseProxy* proxy);
+    PhysicsBackend& backend_;
+    btAlignedObjectArray<const btDbvtNode*> rayStack_;
+};
+
 struct PhysicsBackend {
     PhysicsBackend(World& world, const PhysicsSettings& settings);
     ~PhysicsBackend();
@@ -185,7 +212,7 @@ struct PhysicsBackend {
 
     btDefaultCollisionConfiguration config;
     FoamDispatcher dispatcher{&config, *this};
-    btDbvtBroadphase broadphase;
+    FoamBroadphase broadphase{*this};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
     FoamPairFilter pairFilter{*this};
