@@ -638,6 +638,9 @@ void PhysicsBackend::SyncAll() {
         p.lastChange = cc;
         if (p.childIndex >= 0 && p.body) {
             BodyProxy& b = *p.body;
+            // On the body's own object the child's offset from the body never changes (a new scale
+            // rebuilds it): the body's placement above has moved it already.
+            if (&c.transform() == &b.rb->transform()) continue;
             btTransform inv = b.body->getWorldTransform().inverse();
             b.compound->updateChildTransform(p.childIndex, inv * ShapePose(p), true);
             if (b.inWorld) dynamics.updateSingleAabb(b.body.get());
