@@ -40,6 +40,7 @@ constexpr float kHeight = 1.8f;
 constexpr int kHeadingPeriod = 120;   // frames between heading draws
 constexpr int kStallFrames = 240;     // frames without path progress before an agent re-paths
 constexpr float kArrive = 0.5f;       // wu: an agent this close (horizontally) has reached its target
+constexpr int kFirstDrawsPerFrame = 6;  // agents drawing their first target in one frame (each plans a path)
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -103,7 +104,9 @@ private:
 
 class StressAgent final : public engine::Behaviour {
 public:
-    explicit StressAgent(uint32_t seed) : rng_(seed) {}
+    // Agent `index` draws its first target on frame index / kFirstDrawsPerFrame, so that the
+    // first path queries are spread over the first frames instead of all landing on frame 0.
+    StressAgent(uint32_t seed, int index) : rng_(seed), startFrame_(index / kFirstDrawsPerFrame) {}
 
     int reached = 0;  // targets reached
     int repaths = 0;
@@ -114,6 +117,10 @@ public:
     void Awake() override { agent_ = GetComponent<engine::NavMeshAgent>(); }
 
     void Update() override {
+        if (frame_ < startFrame_) {
+            ++frame_;
+            return;
+        }
         if (!agent_->isOnNavMesh()) return;
         engine::Vector3 p = transform().position();
         if (hasTarget_ && std::hypot(p.x - target_.x, p.z - target_.z) <= kArrive) {
@@ -188,6 +195,7 @@ private:
     }
 
     Lcg rng_;
+    int startFrame_ = 0, frame_ = 0;
     engine::NavMeshPath path_;
     engine::NavMeshAgent* agent_ = nullptr;
     engine::Vector3 target_;
@@ -290,7 +298,7 @@ bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, st
         a.baseOffset = layout.agents[k].y;
         a.obstacleAvoidanceType = static_cast<engine::ObstacleAvoidanceType>(p.avoidance);  // the capsule's centre above the surface, as spawned
         uint32_t seed = static_cast<uint32_t>((static_cast<uint64_t>(p.seed) + 1000003ull * (k + 1)) % 4294967296ull);
-        agents.push_back(&g.AddComponent<StressAgent>(seed));
+        agents.push_back(&g.AddComponent<StressAgent>(seed, static_cast<int>(k)));
     }
     engine::PhysicsWorld::Of(world).SyncTransforms();
     out.setupMs = Ms(staticSetup + (Clock::now() - agentStart));
