@@ -406,10 +406,10 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf(
         "stress N=%d M=%d A=%d F=%d seed=%u avoid=%d setup_ms=%.1f bake_ms=%.1f bake_threads=%d bake_tiles=%d bake_polys=%d "
-        "median_ms=%.3f p90_ms=%.3f p99_ms=%.3f max_ms=%.3f max_frame=%zu rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
+        "median_ms=%.3f p90_ms=%.3f p99_ms=%.3f max_ms=%.3f max_frame=%zu frame0_ms=%.3f rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
         "agents_reached=%d/%d targets_reached=%d agent_repaths=%d targets_unreachable=%d targets_resnapped=%d\n",
         p.movers, p.obstacles, p.agents, p.frames, p.seed, p.avoidance, fig.setupMs, fig.bakeMs, fig.bake.threads, fig.bake.tiles,
-        fig.bake.polygons, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99), sorted.back(), maxFrame,
+        fig.bake.polygons, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99), sorted.back(), maxFrame, fig.frameMs.front(),
         static_cast<double>(usage.ru_maxrss) / 1024.0, fig.moverMeanDist, fig.moversHitWall, p.movers,
         fig.agentsReached, p.agents, fig.targetsReached, fig.repaths, fig.unreachable, fig.resnapped);
     return 0;
