@@ -40,6 +40,7 @@ constexpr float kHeight = 1.8f;
 constexpr int kHeadingPeriod = 120;   // frames between heading draws
 constexpr int kStallFrames = 240;     // frames without path progress before an agent re-paths
 constexpr float kArrive = 0.5f;       // wu: an agent this close (horizontally) has reached its target
+constexpr int kFirstDrawsPerFrame = 6;  // agents drawing their first target in one frame (each plans a path)
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -103,7 +104,9 @@ private:
 
 class StressAgent final : public engine::Behaviour {
 public:
-    explicit StressAgent(uint32_t seed) : rng_(seed) {}
+    // Agent `index` draws its first target on frame index / kFirstDrawsPerFrame, so that the
+    // first path queries are spread over the first frames instead of all landing on frame 0.
+    StressAgent(uint32_t seed, int index) : rng_(seed), startFrame_(index / kFirstDrawsPerFrame) {}
 
     int reached = 0;  // targets reached
     int repaths = 0;
@@ -113,6 +116,10 @@ public:
     void Awake() override { agent_ = GetComponent<engine::NavMeshAgent>(); }
 
     void Update() override {
+        if (frame_ < startFrame_) {
+            ++frame_;
+            return;
+        }
         if (!agent_->isOnNavMesh()) return;
         engine::Vector3 p = transform().position();
         if (hasTarget_ && std::hypot(p.x - target_.x, p.z - target_.z) <= kArrive) {
@@ -181,6 +188,7 @@ private:
     }
 
     Lcg rng_;
+    int startFrame_ = 0, frame_ = 0;
     engine::NavMeshAgent* agent_ = nullptr;
     engine::Vector3 target_;
     bool hasTarget_ = false;
@@ -253,6 +261,8 @@ bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, st
         movers.push_back(&m);
     }
     director.movers = movers;
+    // The physics objects are built with the scene, not by its first frame.
+    engine::PhysicsWorld::Of(world).SyncTransforms();
     Clock::duration staticSetup = Clock::now() - setupStart;
 
     Clock::time_point bakeStart = Clock::now();
@@ -280,8 +290,9 @@ bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, st
         a.baseOffset = layout.agents[k].y;
         a.obstacleAvoidanceType = static_cast<engine::ObstacleAvoidanceType>(p.avoidance);  // the capsule's centre above the surface, as spawned
         uint32_t seed = static_cast<uint32_t>((static_cast<uint64_t>(p.seed) + 1000003ull * (k + 1)) % 4294967296ull);
-        agents.push_back(&g.AddComponent<StressAgent>(seed));
+        agents.push_back(&g.AddComponent<StressAgent>(seed, static_cast<int>(k)));
     }
+    engine::PhysicsWorld::Of(world).SyncTransforms();
     out.setupMs = Ms(staticSetup + (Clock::now() - agentStart));
 
     out.frameMs.reserve(static_cast<size_t>(p.frames));
@@ -386,10 +397,10 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf(
         "stress N=%d M=%d A=%d F=%d seed=%u avoid=%d setup_ms=%.1f bake_ms=%.1f bake_threads=%d bake_tiles=%d bake_polys=%d "
-        "median_ms=%.3f p90_ms=%.3f p99_ms=%.3f max_ms=%.3f max_frame=%zu rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
+        "median_ms=%.3f p90_ms=%.3f p99_ms=%.3f max_ms=%.3f max_frame=%zu frame0_ms=%.3f rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
         "agents_reached=%d/%d targets_reached=%d agent_repaths=%d targets_unreachable=%d\n",
         p.movers, p.obstacles, p.agents, p.frames, p.seed, p.avoidance, fig.setupMs, fig.bakeMs, fig.bake.threads, fig.bake.tiles,
-        fig.bake.polygons, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99), sorted.back(), maxFrame,
+        fig.bake.polygons, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99), sorted.back(), maxFrame, fig.frameMs.front(),
         static_cast<double>(usage.ru_maxrss) / 1024.0, fig.moverMeanDist, fig.moversHitWall, p.movers,
         fig.agentsReached, p.agents, fig.targetsReached, fig.repaths, fig.unreachable);
     return 0;

@@ -254,7 +254,7 @@ int CharacterController::Move(Vector3 motion) {
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
 
-FOAM_REFLECT(Collider, isTrigger)
+FOAM_REFLECT(Collider, isTrigger, friction, bounciness)
 FOAM_REFLECT(BoxCollider, center, size)
 FOAM_REFLECT_BASE(BoxCollider, Collider)
 FOAM_REFLECT(SphereCollider, center, radius)

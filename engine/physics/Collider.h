@@ -52,6 +52,11 @@ public:
     virtual Shape shape() const = 0;
 
     bool isTrigger = false;  // reports overlaps, blocks nothing
+    // Surface of a solid collider where it touches a dynamic body. Two surfaces in contact use the
+    // average of their frictions and the larger of their bouncinesses, so one bouncy ball bounces on
+    // any floor. Changes apply to contacts that start after them.
+    float friction = 0.6f;    // 0 (ice) .. ; values above 10 count as 10
+    float bounciness = 0.0f;  // 0 (no bounce) .. 1 (keeps its speed)
 
 protected:
     Collider() = default;

@@ -15,9 +15,38 @@ namespace {
 // two keeps resting contacts from flickering between exit and enter.
 constexpr float kCollisionEnterDistance = 0.005f;
 constexpr float kTriggerEnterDistance = 0.0f;
-constexpr float kDefaultFriction = 0.6f;
+// Dynamic bodies slower than these (units/s, radians/s) for two seconds fall asleep.
+constexpr float kSleepLinearSpeed = 0.05f;
+constexpr float kSleepAngularSpeed = 0.05f;
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
+
+const Collider* MaterialOf(const btCollisionObjectWrapper* w, int index) {
+    const btCollisionObject* o = w->getCollisionObject();
+    if (o->getUserIndex() == kColliderObject) return static_cast<const ColliderProxy*>(o->getUserPointer())->collider;
+    if (o->getUserIndex() == kBodyObject) {
+        auto* b = static_cast<const BodyProxy*>(o->getUserPointer());
+        if (index >= 0 && index < static_cast<int>(b->children.size()) && b->children[static_cast<size_t>(index)])
+            return b->children[static_cast<size_t>(index)]->collider;
+        if (b->children.size() == 1 && b->children[0]) return b->children[0]->collider;
+    }
+    return nullptr;
+}
+
+float Finite(float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
+
+// Each new contact point takes its friction and bounce from the two colliders that touch (the
+// children of a compound each keep their own).
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                      const btCollisionObjectWrapper* w1, int, int index1) {
+    const Collider* a = MaterialOf(w0, index0);
+    const Collider* b = MaterialOf(w1, index1);
+    float fa = a ? Finite(a->friction, 0, 10, 0.6f) : 0.6f, fb = b ? Finite(b->friction, 0, 10, 0.6f) : 0.6f;
+    float ba = a ? Finite(a->bounciness, 0, 1, 0) : 0, bb = b ? Finite(b->bounciness, 0, 1, 0) : 0;
+    cp.m_combinedFriction = 0.5f * (fa + fb);
+    cp.m_combinedRestitution = std::fmax(ba, bb);
+    return true;
+}
 
 float ShapeMargin(Vector3 half) {
     float m = std::fmin(half.x, std::fmin(half.y, half.z));
@@ -91,7 +120,12 @@ PhysicsBackend::PhysicsBackend(World& w, const PhysicsSettings& s) : world(w), s
     dynamics.getPairCache()->setOverlapFilterCallback(&pairFilter);
     // Static colliders are kept asleep and their boxes updated only when they move.
     dynamics.setForceUpdateAllAabbs(false);
+    // Moved proxies look for new pairs once per step, all together, instead of searching both trees
+    // on every move: movers and agents move many times between steps.
+    broadphase.m_deferedcollide = true;
     dynamics.getSolverInfo().m_numIterations = 10;
+    // A plain function of the two colliders, the same for every world.
+    gContactAddedCallback = CombineMaterials;
     static btSphereShape unitSphere(1.0f);
     queryObject.setCollisionShape(&unitSphere);
 }
@@ -143,8 +177,24 @@ void PhysicsBackend::AddCollider(Collider& c) {
     MarkDirty(ref);
 }
 
+void PhysicsBackend::Wake(BodyProxy& b) {
+    if (!b.kinematic && b.body->getActivationState() == ISLAND_SLEEPING) b.body->activate(true);
+}
+
+void PhysicsBackend::WakeBodiesTouching(const btCollisionObject& obj) {
+    const btBroadphaseProxy* h = obj.getBroadphaseHandle();
+    if (!h) return;
+    for (auto& b : bodies) {
+        if (b->kinematic || !b->inWorld || b->body->getActivationState() != ISLAND_SLEEPING) continue;
+        const btBroadphaseProxy* bh = b->body->getBroadphaseHandle();
+        if (bh && TestAabbAgainstAabb2(h->m_aabbMin, h->m_aabbMax, bh->m_aabbMin, bh->m_aabbMax)) Wake(*b);
+    }
+}
+
 void PhysicsBackend::DetachCollider(ColliderProxy& p) {
     if (p.inWorld) {
+        // What rested on it falls.
+        if (!p.isTrigger) WakeBodiesTouching(*p.object);
         dynamics.removeCollisionObject(p.object.get());
         p.inWorld = false;
     }
@@ -202,10 +252,12 @@ void PhysicsBackend::AddBody(Rigidbody& rb) {
     rb.proxy_ = b.get();
     BodyProxy& ref = *b;
     bodies.push_back(std::move(b));
-    // Colliders already registered below this body now belong to it.
-    for (auto& p : colliders) {
-        if (p->controller || p->body == &ref) continue;
-        if (p->collider->attachedRigidbody() == &rb) {
+    // Colliders already registered below this body now belong to it (only the body's own object
+    // tree can hold them).
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true)) {
+        ColliderProxy* p = c->proxy_;
+        if (!p || p->controller || p->body == &ref) continue;
+        if (c->attachedRigidbody() == &rb) {
             DetachCollider(*p);
             MarkDirty(*p);
         }
@@ -264,7 +316,7 @@ void PhysicsBackend::Flush() {
     anyDirty = !dirtyColliders.empty() || !dirtyBodies.empty();
     // A scene load inserts thousands of boxes one by one; rebalance the broadphase trees once so
     // queries do not pay for the insertion order until the steps have refined them.
-    if (built >= 64) broadphase.optimize();
+    if (built >= 64) broadphase.OptimizeAll();
 }
 
 std::unique_ptr<btCollisionShape> PhysicsBackend::MakeShape(ColliderProxy& p) {
@@ -413,8 +465,7 @@ void PhysicsBackend::BuildCollider(ColliderProxy& p) {
     p.object->setCollisionShape(p.btShape.get());
     p.object->setUserIndex(kColliderObject);
     p.object->setUserPointer(&p);
-    p.object->setFriction(kDefaultFriction);
-    int flags = p.object->getCollisionFlags();
+    int flags = p.object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     flags |= (p.controller || b) ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (p.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     p.object->setCollisionFlags(flags);
@@ -453,7 +504,8 @@ void PhysicsBackend::ApplyBodyProps(BodyProxy& b) {
     b.layer = rb.gameObject().layer();
 
     float mass = std::isfinite(rb.mass) ? std::fmax(rb.mass, 1e-4f) : 1.0f;
-    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT & ~btCollisionObject::CF_STATIC_OBJECT;
+    int flags = (body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (b.kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0, btVector3(0, 0, 0));
@@ -464,7 +516,15 @@ void PhysicsBackend::ApplyBodyProps(BodyProxy& b) {
         body.setMassProps(mass, inertia);
     }
     body.updateInertiaTensor();
-    body.forceActivationState(DISABLE_DEACTIVATION);
+    // Kinematic bodies stay awake so that moving they wake what they touch; dynamic ones sleep
+    // at rest (and every change of their fields wakes them).
+    if (b.kinematic) {
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+        body.setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+    }
     if (!b.kinematic && b.useGravity) {
         body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(ToBt(settings.gravity));
@@ -479,8 +539,6 @@ void PhysicsBackend::ApplyBodyProps(BodyProxy& b) {
     int32_t k = rb.constraints;
     body.setLinearFactor(btVector3((k & FreezePositionX) ? 0 : 1, (k & FreezePositionY) ? 0 : 1, (k & FreezePositionZ) ? 0 : 1));
     body.setAngularFactor(btVector3((k & FreezeRotationX) ? 0 : 1, (k & FreezeRotationY) ? 0 : 1, (k & FreezeRotationZ) ? 0 : 1));
-    body.setFriction(kDefaultFriction);
-    body.setRestitution(0);
     if (!b.kinematic && b.compound->getNumChildShapes() > 0) {
         btVector3 center;
         btScalar radius;
@@ -540,6 +598,7 @@ void PhysicsBackend::SyncBodyProps(BodyProxy& b) {
         // A body that turns kinematic starts from where it is, without an impulse from the switch.
         b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
         if (wasIn) AddBodyToWorld(b);
+        Wake(b);
     }
 }
 
@@ -556,6 +615,7 @@ void PhysicsBackend::SyncAll() {
             b.body->setWorldTransform(pose);
             b.body->setInterpolationWorldTransform(pose);
             if (b.inWorld) dynamics.updateSingleAabb(b.body.get());
+            Wake(b);
             b.lastChange = cc;
         }
     }
@@ -578,11 +638,16 @@ void PhysicsBackend::SyncAll() {
         p.lastChange = cc;
         if (p.childIndex >= 0 && p.body) {
             BodyProxy& b = *p.body;
+            // On the body's own object the child's offset from the body never changes (a new scale
+            // rebuilds it): the body's placement above has moved it already.
+            if (&c.transform() == &b.rb->transform()) continue;
             btTransform inv = b.body->getWorldTransform().inverse();
             b.compound->updateChildTransform(p.childIndex, inv * ShapePose(p), true);
             if (b.inWorld) dynamics.updateSingleAabb(b.body.get());
         } else {
             PlaceStandalone(p);
+            // A static or trigger collider moved by the game wakes what it now touches.
+            if (p.inWorld && !p.isTrigger && !p.controller && !p.body) WakeBodiesTouching(*p.object);
         }
     }
     Flush();
@@ -618,6 +683,7 @@ void PhysicsBackend::Simulate(float dt) {
         if (b.hasMovePosition) target.setOrigin(ToBt(b.movePosition));
         if (b.hasMoveRotation) target.setRotation(ToBt(b.moveRotation.normalized()));
         // Kinematic: Bullet derives the body's velocity from the previous pose, so it pushes.
+        Wake(b);
         b.body->setWorldTransform(target);
         if (!b.kinematic) b.body->setInterpolationWorldTransform(target);
         if (b.inWorld) dynamics.updateSingleAabb(b.body.get());
@@ -628,7 +694,8 @@ void PhysicsBackend::Simulate(float dt) {
         bool moved = b.hasMovePosition || b.hasMoveRotation;
         b.hasMovePosition = b.hasMoveRotation = false;
         if (!b.inWorld) continue;
-        if (!b.kinematic || moved) WriteBack(b);
+        // A sleeping body has not moved since it fell asleep.
+        if ((!b.kinematic && b.body->isActive()) || moved) WriteBack(b);
     }
     BuildContacts();
     DispatchEvents();
@@ -844,7 +911,9 @@ bool PhysicsBackend::ObjectMayPass(const btCollisionObject* obj, const QueryFilt
 
 void PhysicsBackend::CollectAabb(const btVector3& mn, const btVector3& mx, std::vector<btCollisionObject*>& out) {
     btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
-    for (const btDbvt& tree : broadphase.m_sets) {
+    const btDbvt* trees[3] = {&broadphase.m_sets[0], &broadphase.m_sets[1], &broadphase.statics};
+    for (const btDbvt* treeRef : trees) {
+        const btDbvt& tree = *treeRef;
         if (!tree.m_root) continue;
         dbvtStack.clear();
         dbvtStack.push_back(tree.m_root);
@@ -950,45 +1019,6 @@ bool PhysicsBackend::Raycast(Vector3 origin, Vector3 direction, float maxDistanc
 
 namespace {
 
-// Separation between a sphere at `c` (world) of radius `r` and a box, sphere or capsule placed at
-// `pose`; false for other shapes. On success `closest` is the nearest surface point and `normal`
-// points from it towards the sphere.
-bool Separation(const btCollisionShape& shape, const btTransform& pose, const btVector3& c, float r, float& sep,
-                btVector3& closest, btVector3& normal) {
-    btVector3 p = pose.invXform(c);
-    btVector3 q;
-    float inflate = 0;
-    switch (shape.getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE: {
-            btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-            q = btVector3(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()), btClamped(p.z(), -h.z(), h.z()));
-            break;
-        }
-        case SPHERE_SHAPE_PROXYTYPE:
-            q = btVector3(0, 0, 0);
-            inflate = static_cast<const btSphereShape&>(shape).getRadius();
-            break;
-        case CAPSULE_SHAPE_PROXYTYPE: {
-            const auto& cap = static_cast<const btCapsuleShape&>(shape);
-            int axis = cap.getUpAxis();
-            float h = cap.getHalfHeight();
-            q = btVector3(0, 0, 0);
-            q[axis] = btClamped(p[axis], -h, h);
-            inflate = cap.getRadius();
-            break;
-        }
-        default:
-            return false;
-    }
-    btVector3 d = p - q;
-    float len = d.length();
-    btVector3 n = len > 1e-7f ? d / len : btVector3(0, 1, 0);
-    sep = len - inflate - r;
-    normal = pose.getBasis() * n;
-    closest = pose(q + n * inflate);
-    return true;
-}
-
 // Separating-axis test of two oriented boxes (Real-Time Collision Detection, 4.4.1).
 bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& b, const btVector3& hb) {
     const btMatrix3x3& ba = a.getBasis();
@@ -1048,26 +1078,14 @@ bool PhysicsBackend::SphereCast(Vector3 origin, float radius, Vector3 direction,
     to.setIdentity();
     from.setOrigin(c0);
     to.setOrigin(c1);
+    UprightCast cast;
+    cast.from = c0;
+    cast.direction = d;
+    cast.radius = radius;
     auto sweepExact = [&](const btCollisionShape& shape, const btTransform& pose, ColliderProxy* p) -> bool {
-        float sep;
-        btVector3 q, n;
-        if (!Separation(shape, pose, c0, radius, sep, q, n)) return false;
-        if (sep <= 1e-5f) return true;  // overlapping at the start: not reported
-        float t = 0;
-        for (int it = 0; it < 64; ++it) {
-            if (sep < 1e-4f) {
-                if (t < best) {
-                    best = t;
-                    bestProxy = p;
-                    bestPoint = q;
-                    bestNormal = n;
-                }
-                return true;
-            }
-            t += sep;
-            if (t >= best) return true;
-            Separation(shape, pose, c0 + d * t, radius, sep, q, n);
-        }
+        float before = best;
+        if (!UprightSweep(shape, pose, cast, best, bestPoint, bestNormal)) return false;
+        if (best < before) bestProxy = p;
         return true;
     };
     for (btCollisionObject* obj : candidates) {
@@ -1120,7 +1138,7 @@ int PhysicsBackend::Overlap(const btCollisionShape& shape, const btTransform& po
         float sep;
         btVector3 q, n;
         if (sphereQuery) {
-            if (!Separation(other, otherPose, pose.getOrigin(), sphereRadius, sep, q, n)) return false;
+            if (!UprightSeparation(other, otherPose, pose.getOrigin(), 0, sphereRadius, sep, q, n)) return false;
             overlaps = sep <= 0;
             return true;
         }
@@ -1130,7 +1148,7 @@ int PhysicsBackend::Overlap(const btCollisionShape& shape, const btTransform& po
             return true;
         }
         if (other.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-            Separation(shape, pose, otherPose.getOrigin(), static_cast<const btSphereShape&>(other).getRadius(), sep, q, n);
+            UprightSeparation(shape, pose, otherPose.getOrigin(), 0, static_cast<const btSphereShape&>(other).getRadius(), sep, q, n);
             overlaps = sep <= 0;
             return true;
         }

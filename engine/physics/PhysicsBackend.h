@@ -83,6 +83,33 @@ inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
+// Separation between an upright capsule (centre `c`, segment of half length `halfSegment` along
+// world y, `radius`; a sphere when the segment is 0) and a box (with the edges Bullet rounds by its
+// margin), sphere or capsule placed at `pose`.
+// False for other shapes and for tilted boxes or capsules the segment is not parallel to. On
+// success `closest` is the nearest point of the shape and `normal` points from it towards `c`;
+// `sep` is negative when they overlap (by the depth to push out along `normal`).
+bool UprightSeparation(const btCollisionShape& shape, const btTransform& pose, const btVector3& c, float halfSegment,
+                       float radius, float& sep, btVector3& closest, btVector3& normal);
+
+// An upright capsule moved from `from` along the unit `direction`.
+struct UprightCast {
+    btVector3 from, direction;
+    float halfSegment = 0, radius = 0;
+    float tolerance = 1e-4f;          // a hit is this close
+    bool hitTouchingAtStart = false;  // a shape touched at the start and moved into is hit at 0
+};
+// Sweeps the cast against one shape by conservative advancement on the exact distance; lowers
+// `best` (the distance travelled) and sets `point` / `normal` when it hits nearer. False when the
+// shape is not one UprightSeparation measures (the caller falls back to Bullet's convex cast).
+bool UprightSweep(const btCollisionShape& shape, const btTransform& pose, const UprightCast& cast, float& best,
+                  btVector3& point, btVector3& normal);
+
+// The normal of the face of `box` (at `pose`) that a ray from `from` to `to` enters first; false
+// when it misses or starts inside.
+bool RayBoxNormal(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to,
+                  btVector3& normal);
+
 // Which colliders a query reports.
 struct QueryFilter {
     int32_t layerMask = -1;
@@ -113,6 +140,33 @@ private:
     PhysicsBackend& backend_;
 };
 
+// Bullet's two-tree broadphase with a third tree of its own for static solid colliders. Those only
+// ever pair with dynamic bodies and with triggers that move with a body, so they are left out of
+// the trees every moved mover and agent is tested against; once per step the bodies and their
+// triggers look them up instead. Queries (rays, boxes) see all three trees.
+class FoamBroadphase final : public btDbvtBroadphase {
+public:
+    explicit FoamBroadphase(struct PhysicsBackend& backend) : backend_(backend) {}
+    ~FoamBroadphase() override;
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    void OptimizeAll();  // rebalances every tree (after a scene load)
+
+    btDbvt statics;
+
+private:
+    static constexpr int kStaticStage = -1;
+    void PairWithStatics(btBroadphaseProxy* proxy);
+    PhysicsBackend& backend_;
+    btAlignedObjectArray<const btDbvtNode*> rayStack_;
+};
+
 struct PhysicsBackend {
     PhysicsBackend(World& world, const PhysicsSettings& settings);
     ~PhysicsBackend();
@@ -126,6 +180,9 @@ struct PhysicsBackend {
     void MarkAllDirty();  // rebuild everything (pairs included) at the next flush
     void SyncAll();
     void SyncBodyProps(BodyProxy& b);
+    // Sleeping dynamic bodies wake when pushed, moved, changed, or when what they rest on moves.
+    static void Wake(BodyProxy& b);
+    void WakeBodiesTouching(const btCollisionObject& obj);  // by bounds, `obj` as placed now
 
     // ---- stepping ----
     void Simulate(float dt);
@@ -155,7 +212,7 @@ struct PhysicsBackend {
 
     btDefaultCollisionConfiguration config;
     FoamDispatcher dispatcher{&config, *this};
-    btDbvtBroadphase broadphase;
+    FoamBroadphase broadphase{*this};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
     FoamPairFilter pairFilter{*this};

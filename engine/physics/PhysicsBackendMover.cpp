@@ -54,14 +54,16 @@ struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
         if (!p || !backend.ProxyPasses(*p, filter)) return 0;
         Vector3 n = FromBt(cp.m_normalWorldOnB);  // from body 1 towards body 0
         if (!moverFirst) n = -n;
-        Vector3 push = n * (-d);
-        // Keep the largest push along each axis rather than the sum, so two contacts that agree do
-        // not push twice as far.
+        Add(n * (-d));
+        return 0;
+    }
+    // Keeps the largest push along each axis rather than the sum, so two contacts that agree do not
+    // push twice as far.
+    void Add(Vector3 push) {
         for (int i = 0; i < 3; ++i) {
             if (std::fabs(push[i]) > std::fabs(total[i])) total[i] = push[i];
         }
         any = true;
-        return 0;
     }
     const PhysicsBackend& backend;
     const QueryFilter& filter;
@@ -89,6 +91,21 @@ bool MayHoldStep(const btCollisionObject& obj, float low, float high) {
     return !h || (h->m_aabbMax.y() > low && h->m_aabbMin.y() <= high);
 }
 
+// Whether every child of a body's compound is a shape the exact sweeps measure.
+bool ExactChildren(const btCollisionObject& obj) {
+    auto* body = static_cast<const BodyProxy*>(obj.getUserPointer());
+    const btCompoundShape& compound = *body->compound;
+    if (compound.getNumChildShapes() > static_cast<int>(body->children.size())) return false;
+    btTransform pose;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        float sep;
+        btVector3 q, n;
+        pose = obj.getWorldTransform() * compound.getChildTransform(i);
+        if (!UprightSeparation(*compound.getChildShape(i), pose, pose.getOrigin(), 1.0f, 0.0f, sep, q, n)) return false;
+    }
+    return true;
+}
+
 // Contacts tilted further than about 75° from up are beside the capsule, not under it.
 constexpr float kEdgeContactMinUp = 0.26f;
 
@@ -108,6 +125,7 @@ struct MoveContext {
     std::vector<btCollisionObject*>& candidates;
     float skin = 0.08f;
     float cosSlope = 0.707f;
+    float halfSegment = 0, radius = 0;  // of the mover's capsule
 
     Sweep Cast(Vector3 from, Vector3 dir, float dist) const {
         Sweep s;
@@ -121,19 +139,54 @@ struct MoveContext {
         shape.getAabb(b, mn2, mx2);
         mn1.setMin(mn2);
         mx1.setMax(mx2);
+        // Boxes, spheres and upright capsules are swept exactly; anything else through Bullet's cast.
+        UprightCast cast;
+        cast.from = a.getOrigin();
+        cast.direction = ToBt(dir);
+        cast.halfSegment = halfSegment;
+        cast.radius = radius;
+        cast.tolerance = 1e-3f;
+        cast.hitTouchingAtStart = true;
+        float best = dist;
+        btVector3 bestPoint, bestNormal;
         MoverSweepCallback cb(backend, filter, a.getOrigin(), b.getOrigin());
         for (btCollisionObject* obj : candidates) {
             const btBroadphaseProxy* h = obj->getBroadphaseHandle();
             if (!h || !AabbOverlap(mn1, mx1, h->m_aabbMin, h->m_aabbMax)) continue;
+            if (obj->getUserIndex() == kColliderObject) {
+                float before = best;
+                if (UprightSweep(*obj->getCollisionShape(), obj->getWorldTransform(), cast, best, bestPoint, bestNormal)) {
+                    if (best < before) s.proxy = static_cast<ColliderProxy*>(obj->getUserPointer());
+                    continue;
+                }
+            } else if (obj->getUserIndex() == kBodyObject && ExactChildren(*obj)) {
+                auto* body = static_cast<BodyProxy*>(obj->getUserPointer());
+                for (int i = 0; i < body->compound->getNumChildShapes(); ++i) {
+                    ColliderProxy* p = body->children[static_cast<size_t>(i)];
+                    if (!p || !backend.ProxyPasses(*p, filter)) continue;
+                    float before = best;
+                    UprightSweep(*body->compound->getChildShape(i), obj->getWorldTransform() * body->compound->getChildTransform(i),
+                                 cast, best, bestPoint, bestNormal);
+                    if (best < before) s.proxy = p;
+                }
+                continue;
+            }
+            cb.m_closestHitFraction = best / dist;
+            cb.hitProxy = nullptr;
             btCollisionWorld::objectQuerySingle(&shape, a, b, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb, 0);
+            if (cb.hitProxy && cb.m_closestHitFraction * dist < best) {
+                best = cb.m_closestHitFraction * dist;
+                bestPoint = cb.m_hitPointWorld;
+                bestNormal = cb.m_hitNormalWorld;
+                s.proxy = cb.hitProxy;
+            }
         }
-        if (!cb.hasHit() || !cb.hitProxy) return s;
+        if (!s.proxy) return s;
         s.hit = true;
-        s.distance = cb.m_closestHitFraction * dist;
-        s.point = FromBt(cb.m_hitPointWorld);
-        Vector3 n = FromBt(cb.m_hitNormalWorld).normalized();
+        s.distance = best;
+        s.point = FromBt(bestPoint);
+        Vector3 n = FromBt(bestNormal).normalized();
         s.normal = Vector3::Dot(n, dir) > 0 ? -n : n;
-        s.proxy = cb.hitProxy;
         return s;
     }
 
@@ -147,6 +200,18 @@ struct MoveContext {
                                                        : (s.proxy->body ? s.proxy->body->body.get() : nullptr);
         if (!obj) return fallback;
         btVector3 a = ToBt(from), b = ToBt(to);
+        const btCollisionShape* hitShape = obj->getCollisionShape();
+        if (hitShape->getShapeType() == BOX_SHAPE_PROXYTYPE && std::fabs(obj->getWorldTransform().getBasis()[1][1]) > 0.9999f) {
+            // An upright box: its top or bottom face as it is; a side face (a wall) keeps the
+            // horizontal part of the contact's own normal, so that a vertical edge met at an angle
+            // slides the capsule round it rather than along one face into the corner.
+            btVector3 n;
+            if (!RayBoxNormal(*static_cast<const btBoxShape*>(hitShape), obj->getWorldTransform(), a, b, n)) return fallback;
+            Vector3 face = FromBt(n);
+            if (std::fabs(face.y) > 0.5f) return face;
+            Vector3 flat(s.normal.x, 0, s.normal.z);
+            return flat.sqrMagnitude() > 1e-8f ? flat.normalized() : face;
+        }
         btCollisionWorld::ClosestRayResultCallback cb(a, b);
         btTransform ra, rb;
         ra.setIdentity();
@@ -315,6 +380,11 @@ int PhysicsBackend::MoveController(CharacterController& cc, Vector3 motion) {
     filter.mover = p;
     filter.moverLayer = p->layer;
     MoveContext ctx{*this, convex, filter, moverCandidates};
+    if (convex.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto& capsule = static_cast<const btCapsuleShape&>(convex);
+        ctx.halfSegment = capsule.getHalfHeight();
+        ctx.radius = capsule.getRadius();
+    }
     ctx.skin = std::fmax(std::isfinite(cc.skinWidth) ? cc.skinWidth : 0.08f, 1e-3f);
     float slope = Mathf::Clamp(std::isfinite(cc.slopeLimit) ? cc.slopeLimit : 45.0f, 0.0f, 90.0f);
     ctx.cosSlope = std::cos(slope * Mathf::Deg2Rad) - 1e-4f;
@@ -351,6 +421,28 @@ int PhysicsBackend::MoveController(CharacterController& cc, Vector3 motion) {
         for (btCollisionObject* obj : moverCandidates) {
             const btBroadphaseProxy* h = obj->getBroadphaseHandle();
             if (!h || !AabbOverlap(mn, mx, h->m_aabbMin, h->m_aabbMax)) continue;
+            if (obj->getUserIndex() == kColliderObject) {
+                float sep;
+                btVector3 q, n;
+                if (UprightSeparation(*obj->getCollisionShape(), obj->getWorldTransform(), pose.getOrigin(), ctx.halfSegment,
+                                      ctx.radius, sep, q, n)) {
+                    if (sep < -1e-4f) cb.Add(FromBt(n) * -sep);
+                    continue;
+                }
+            } else if (obj->getUserIndex() == kBodyObject && ExactChildren(*obj)) {
+                auto* body = static_cast<BodyProxy*>(obj->getUserPointer());
+                for (int i = 0; i < body->compound->getNumChildShapes(); ++i) {
+                    ColliderProxy* child = body->children[static_cast<size_t>(i)];
+                    if (!child || !ProxyPasses(*child, filter)) continue;
+                    float sep;
+                    btVector3 q, n;
+                    UprightSeparation(*body->compound->getChildShape(i),
+                                      obj->getWorldTransform() * body->compound->getChildTransform(i), pose.getOrigin(),
+                                      ctx.halfSegment, ctx.radius, sep, q, n);
+                    if (sep < -1e-4f) cb.Add(FromBt(n) * -sep);
+                }
+                continue;
+            }
             dynamics.contactPairTest(p->object.get(), obj, cb);
         }
         if (!cb.any) break;
@@ -400,6 +492,10 @@ int PhysicsBackend::MoveController(CharacterController& cc, Vector3 motion) {
     float dt = world.time().deltaTime;
     cc.velocity_ = dt > 0 ? (a.pos - start) / dt : Vector3::zero();
 
+    // A sleeping body the mover ran into or stands on wakes up.
+    for (const MoverHit& h : moverHits[chosen])
+        if (h.proxy && h.proxy->body) Wake(*h.proxy->body);
+
     // Hit callbacks, after the move is in place; they may move, disable or destroy anything.
     ++moveDepth;
     std::vector<PendingHit> nested;
@@ -414,7 +510,9 @@ int PhysicsBackend::MoveController(CharacterController& cc, Vector3 motion) {
         ControllerColliderHit hit;
         hit.controller = &cc;
         hit.collider = other;
-        hit.rigidbody = other->attachedRigidbody();
+        // A registered collider's body is the one it was built into (looking it up walks the parents).
+        const ColliderProxy* op = other->proxy_;
+        hit.rigidbody = op && !op->dirty ? (op->body ? op->body->rb : nullptr) : other->attachedRigidbody();
         hit.gameObject = &other->gameObject();
         hit.transform = &other->transform();
         hit.point = out[i].point;

@@ -37,7 +37,10 @@ void PhysicsWorld::SetGravity(Vector3 g) {
     backend_->settings.gravity = g;
     backend_->dynamics.setGravity(ToBt(g));
     for (auto& b : backend_->bodies)
-        if (!b->kinematic && b->useGravity) b->body->setGravity(ToBt(g));
+        if (!b->kinematic && b->useGravity) {
+            b->body->setGravity(ToBt(g));
+            PhysicsBackend::Wake(*b);
+        }
 }
 
 bool PhysicsWorld::queriesHitTriggers() const { return backend_->settings.queriesHitTriggers; }
@@ -142,6 +145,8 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, Vector3 linear, Vector3 angula
     BodyProxy* b = rb.proxy_;
     if (!b) return;
     if (b->kinematic) return;  // kinematic bodies take their motion from their targets
+    // Setting a body at rest to rest leaves it asleep.
+    if (!(linear == Vector3::zero()) || !(angularDegrees == Vector3::zero())) PhysicsBackend::Wake(*b);
     b->body->setLinearVelocity(ToBt(linear));
     b->body->setAngularVelocity(ToBt(angularDegrees * Mathf::Deg2Rad));
 }
@@ -159,6 +164,7 @@ void PhysicsWorld::QueueForce(Rigidbody& rb, Vector3 v, ForceMode mode, bool tor
     SyncBody(rb);
     if (b->kinematic) return;
     btRigidBody& body = *b->body;
+    if (!(v == Vector3::zero())) PhysicsBackend::Wake(*b);
     float mass = body.getInvMass() > 0 ? 1.0f / body.getInvMass() : 1.0f;
     if (torque) {
         btVector3 t = ToBt(v * Mathf::Deg2Rad);
@@ -191,6 +197,24 @@ void PhysicsWorld::QueueMove(Rigidbody& rb, const Vector3* position, const Quate
         b->hasMoveRotation = true;
         b->moveRotation = *rotation;
     }
+}
+
+bool PhysicsWorld::BodySleeping(const Rigidbody& rb) const {
+    const BodyProxy* b = rb.proxy_;
+    return b && b->inWorld && !b->kinematic && b->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::SetBodySleeping(Rigidbody& rb, bool sleeping) {
+    backend_->Flush();
+    BodyProxy* b = rb.proxy_;
+    if (!b || b->kinematic) return;
+    if (!sleeping) {
+        PhysicsBackend::Wake(*b);
+        return;
+    }
+    b->body->setLinearVelocity(btVector3(0, 0, 0));
+    b->body->setAngularVelocity(btVector3(0, 0, 0));
+    b->body->setActivationState(ISLAND_SLEEPING);
 }
 
 bool PhysicsWorld::BodyPose(const Rigidbody& rb, Vector3& position, Quaternion& rotation) const {

@@ -102,6 +102,8 @@ private:
     void QueueForce(Rigidbody& body, Vector3 value, ForceMode mode, bool torque);
     void QueueMove(Rigidbody& body, const Vector3* position, const Quaternion* rotation);
     bool BodyPose(const Rigidbody& body, Vector3& position, Quaternion& rotation) const;
+    bool BodySleeping(const Rigidbody& body) const;
+    void SetBodySleeping(Rigidbody& body, bool sleeping);
     int MoveController(CharacterController& controller, Vector3 motion);
 
     std::unique_ptr<PhysicsBackend> backend_;

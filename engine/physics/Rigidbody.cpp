@@ -70,6 +70,16 @@ void Rigidbody::MoveRotation(Quaternion q) {
     else transform().SetRotation(q);
 }
 
+bool Rigidbody::IsSleeping() const { return proxy_ && PhysicsWorld::Of(world()).BodySleeping(*this); }
+
+void Rigidbody::Sleep() {
+    if (proxy_) PhysicsWorld::Of(world()).SetBodySleeping(*this, true);
+}
+
+void Rigidbody::WakeUp() {
+    if (proxy_) PhysicsWorld::Of(world()).SetBodySleeping(*this, false);
+}
+
 Vector3 Rigidbody::position() const {
     Vector3 p;
     Quaternion q;

@@ -5,7 +5,10 @@
 // push dynamic bodies they meet. Colliders on the object and on descendants without a Rigidbody of
 // their own make up the body's shape (trigger colliders move with it but add no mass). Setting the
 // transform of a body teleports it. Field changes apply at the next step or the next call on the body.
-// The centre of mass is the object's origin; bodies never sleep.
+// The centre of mass is the object's origin. A dynamic body that stays nearly still for two seconds
+// falls asleep (it costs nothing and keeps its contacts) until something wakes it: a force, a
+// velocity, a move or a field change, a body running into it, or a collider it rests on moving or
+// going away.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +38,9 @@ public:
     void MoveRotation(Quaternion rotation);
     Vector3 position() const;     // the body's pose as of the last step (the transform when not simulated)
     Quaternion rotation() const;
-    bool IsSleeping() const { return false; }  // bodies never sleep
+    bool IsSleeping() const;  // kinematic and unsimulated bodies never sleep
+    void Sleep();             // stops the body and puts it to sleep now
+    void WakeUp();
 
     float mass = 1.0f;          // > 0; smaller values count as 1e-4
     float drag = 0.0f;          // linear damping per second, 0..

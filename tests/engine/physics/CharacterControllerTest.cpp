@@ -54,6 +54,47 @@ TEST_F(MoverTest, ClimbsAStepWhileSlidingAlongATallWall) {
     }
 }
 
+// Head on into each kind of obstacle the mover meets, the mover stops `skinWidth` short of it:
+// boxes upright, turned and tilted, spheres, capsules (static, on a kinematic body, another mover),
+// and passes under what is above its head.
+TEST_F(MoverTest, StopsSkinWidthShortOfEveryShape) {
+    struct Case {
+        const char* what;
+        float stopX;  // where the capsule's centre ends, -1: walks past
+    };
+    const Case cases[] = {{"box", 1.92f},          {"box turned 45", 3 - 0.5f * std::sqrt(2.0f) - 0.58f},
+                          {"box tilted", 1.92f},   {"sphere", 1.92f},
+                          {"capsule", 1.92f},      {"kinematic capsule", 1.92f},
+                          {"mover", 1.92f},        {"sphere overhead", -1}};
+    float z = 0;
+    for (const Case& c : cases) {
+        std::string what = c.what;
+        GameObject* g = nullptr;
+        if (what == "box") g = &Box("Box", {3, 0.5f, z}, {1, 1, 1});
+        if (what == "box turned 45") g = &Box("Box", {3, 0.5f, z}, {1, 1, 1}, 0, false, Quaternion::Euler(0, 45, 0));
+        if (what == "box tilted") g = &Box("Box", {3, 1, z}, {1, 1.5f, 1}, 0, false, Quaternion::Euler(20, 0, 0));
+        if (what == "sphere") g = &Ball("Ball", {3, 1, z}, 0.5f, false);
+        if (what == "sphere overhead") g = &Ball("Ball", {3, 2.5f, z}, 0.3f, false);
+        if (what == "capsule" || what == "kinematic capsule") {
+            g = &world.CreateGameObject("Capsule");
+            g->transform().SetPosition({3, 1, z});
+            g->AddComponent<CapsuleCollider>().radius = 0.5f;
+            if (what == "kinematic capsule") g->AddComponent<Rigidbody>().isKinematic = true;
+        }
+        if (what == "mover") g = &Mover("Other", {3, 0.1f, z}).gameObject();
+        ASSERT_NE(g, nullptr) << what;
+        Steps(1);
+        CharacterController& cc = Mover("Walker", {0, 0.1f, z});
+        Walk(cc, {3, 0, 0}, 80);
+        float x = cc.transform().position().x;
+        if (c.stopX < 0) EXPECT_GT(x, 4.5f) << what;
+        else EXPECT_NEAR(x, c.stopX, 0.02f) << what;
+        EXPECT_NEAR(cc.transform().position().z, z, 0.01f) << what;
+        EXPECT_NEAR(Feet(cc), 0.0f, 0.01f) << what;
+        z += 4;
+    }
+}
+
 TEST_F(MoverTest, SlidesAlongAWall) {
     Box("Wall", {0, 1, 2}, {20, 2, 1});  // face at z = 1.5
     CharacterController& cc = Mover("Player", {0, 0.1f, 0});

@@ -43,6 +43,26 @@ TEST_F(PhysicsTest, TriggerContactsNeedABodyOrAMover) {
 }
 
 // Destroying or disabling one side ends its contacts with exit callbacks, also from a callback.
+// A trigger carried by a kinematic body meets static colliders as it moves over them, and a body
+// falling onto a static collider added after it lands on it.
+TEST_F(PhysicsTest, BodiesAndTheirTriggersMeetStaticColliders) {
+    Box("Wall", {3, 0, 0}, {1, 1, 1});
+    GameObject& carrier = Box("Carrier", {0, 0, 0}, {1, 1, 1}, 0, true);
+    auto& rb = carrier.AddComponent<Rigidbody>();
+    rb.isKinematic = true;
+    auto& log = carrier.AddComponent<ContactLog>();
+    GameObject& ball = Ball("Ball", {0, 3, 5}, 0.5f);
+    Steps(1);
+    Box("Floor", {0, -0.5f, 5}, {4, 1, 4});
+    for (int i = 0; i < 60; ++i) {
+        rb.MovePosition(carrier.transform().position() + Vector3(0.1f, 0, 0));
+        Steps(1);
+    }
+    EXPECT_EQ(log.Count("TriggerEnter:Wall"), 1);
+    EXPECT_EQ(log.Count("TriggerExit:Wall"), 1);  // it moved on past the wall
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsTest, DestroyAndDisableEndContactsWithExits) {
     GameObject& volume = Box("Volume", {0, 0, 0}, {4, 4, 4}, 0, true);
     auto& log = volume.AddComponent<ContactLog>();

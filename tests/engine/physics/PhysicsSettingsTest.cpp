@@ -15,12 +15,51 @@ TEST(PhysicsSettings, ProjectFileNamesTheGameLayersAndTheirMatrix) {
     const PhysicsSettings& s = physics.settings();
     EXPECT_EQ(s.layerNames[8], "Projectile");
     EXPECT_EQ(s.layerNames[12], "Falling");
-    EXPECT_EQ(world.LayerFromName("Projectile"), 8);  // masks in scene files can name layers
-    EXPECT_EQ(World().LayerFromName("Projectile"), -1) << "another world keeps its own names";
+    EXPECT_EQ(LayerFromName(&world, "Projectile"), 8);  // masks in scene files can name layers
     EXPECT_TRUE(physics.GetIgnoreLayerCollision(8, 8));
     EXPECT_TRUE(physics.GetIgnoreLayerCollision(12, 11));
     EXPECT_FALSE(physics.GetIgnoreLayerCollision(8, 9));
     EXPECT_NEAR(physics.gravity().y, -9.81f, 1e-6f);
+}
+
+// Each world resolves layer names from its own physics settings: a second world in the same process
+// neither sees nor overwrites the first one's names.
+TEST(PhysicsSettings, LayerNamesBelongToTheirWorld) {
+    PhysicsSettings a, b;
+    a.layerNames[8] = "Projectile";
+    b.layerNames[8] = "Ghost";
+    b.layerNames[9] = "Projectile";
+    World first, second, bare;
+    first.AddService(std::make_unique<PhysicsWorld>(first, a));
+    second.AddService(std::make_unique<PhysicsWorld>(second, b));
+    struct Case {
+        const World* world;
+        const char* name;
+        int layer;
+    };
+    const Case cases[] = {{&first, "Projectile", 8}, {&first, "Ghost", -1}, {&second, "Projectile", 9},
+                          {&second, "Ghost", 8},     {&bare, "Projectile", -1}, {&bare, "Default", 0},
+                          {nullptr, "Ghost", -1},    {&second, "Water", 4}};
+    for (const Case& c : cases) EXPECT_EQ(LayerFromName(c.world, c.name), c.layer) << c.name;
+    EXPECT_EQ(first.LayerName(8), "Projectile");
+    EXPECT_EQ(second.LayerName(8), "Ghost");
+
+    // Masks in data files read names through the world they are loaded into.
+    struct Context final : ReadContext {
+        explicit Context(World* w) : w_(w) {}
+        void Error(const std::string& m) override { errors.push_back(m); }
+        void DeferReference(const std::string&, std::function<bool(Object*)>) override {}
+        std::shared_ptr<void> LoadAsset(std::type_index, const std::string&) override { return nullptr; }
+        World* world() override { return w_; }
+        World* w_;
+        std::vector<std::string> errors;
+    };
+    Context inFirst(&first), inSecond(&second);
+    LayerMask mask;
+    ASSERT_TRUE(FieldTraits<LayerMask>::Read(mask, Json::array({"Projectile"}), inFirst));
+    EXPECT_EQ(mask.value, 1 << 8);
+    ASSERT_TRUE(FieldTraits<LayerMask>::Read(mask, Json::array({"Projectile"}), inSecond));
+    EXPECT_EQ(mask.value, 1 << 9);
 }
 
 TEST(PhysicsSettings, BadInputIsReportedAndSkipped) {
@@ -67,8 +106,8 @@ TEST(PhysicsReflection, ComponentsAndFieldsAreRegistered) {
         std::vector<const char*> fields;
     };
     const Expect expected[] = {
-        {"BoxCollider", {"isTrigger", "center", "size"}},
-        {"SphereCollider", {"isTrigger", "center", "radius"}},
+        {"BoxCollider", {"isTrigger", "friction", "bounciness", "center", "size"}},
+        {"SphereCollider", {"isTrigger", "friction", "bounciness", "center", "radius"}},
         {"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
         {"MeshCollider", {"isTrigger", "vertices", "indices", "convex"}},
         {"Rigidbody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints"}},

@@ -139,6 +139,113 @@ TEST_F(PhysicsTest, CollisionNormalsOfTheFirstContactAndDisablingACapsule) {
 }
 
 // Same inputs, same positions: two worlds built and stepped alike agree exactly.
+// A crate at rest falls asleep and wakes for each kind of disturbance, then settles again.
+TEST_F(PhysicsTest, BodiesSleepAtRestAndWakeWhenDisturbed) {
+    GameObject& ground = Box("Ground", {0, -0.5f, 0}, {30, 1, 30});
+    GameObject& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    auto& rb = crate.AddComponent<Rigidbody>();
+    auto settle = [&](const char* after) {
+        for (int i = 0; i < 300 && !rb.IsSleeping(); ++i) Steps(1);
+        EXPECT_TRUE(rb.IsSleeping()) << "asleep again after " << after;
+    };
+    settle("being placed");
+    Vector3 rest = crate.transform().position();
+
+    rb.AddForce({0, 0, 3}, ForceMode::VelocityChange);
+    EXPECT_FALSE(rb.IsSleeping()) << "a push wakes it";
+    Steps(1);
+    EXPECT_GT(crate.transform().position().z, rest.z) << "and it moves";
+    settle("the push");
+
+    rb.SetVelocity({1, 0, 0});
+    EXPECT_FALSE(rb.IsSleeping()) << "a velocity wakes it";
+    settle("the velocity");
+
+    crate.transform().SetPosition(crate.transform().position() + Vector3(2, 0, 0));
+    Steps(1);
+    EXPECT_FALSE(rb.IsSleeping()) << "a teleport wakes it";
+    settle("the teleport");
+
+    Vector3 p = crate.transform().position();
+    Ball("Ball", p + Vector3(0, 3, 0), 0.3f);
+    Steps(40);
+    EXPECT_FALSE(rb.IsSleeping()) << "a ball landing on it wakes it";
+    settle("the ball");
+
+    rb.Sleep();
+    EXPECT_TRUE(rb.IsSleeping());
+    rb.WakeUp();
+    EXPECT_FALSE(rb.IsSleeping());
+    settle("waking up");
+
+    // The ground it sleeps on goes away: it falls.
+    float y = crate.transform().position().y;
+    ground.GetComponent<BoxCollider>()->SetEnabled(false);
+    Steps(20);
+    EXPECT_LT(crate.transform().position().y, y - 0.5f) << "it falls once its ground is gone";
+}
+
+// A mover walking into a sleeping crate wakes it (game code then pushes it from its hit callback).
+TEST_F(PhysicsTest, AMoverWakesTheSleepingBodyItRunsInto) {
+    Box("Ground", {0, -0.5f, 0}, {30, 1, 30});
+    GameObject& crate = Box("Crate", {2, 0.5f, 0}, {1, 1, 1});
+    auto& rb = crate.AddComponent<Rigidbody>();
+    Steps(200);
+    ASSERT_TRUE(rb.IsSleeping());
+    CharacterController& cc = Mover("Walker", {0, 0.1f, 0});
+    for (int i = 0; i < 30 && rb.IsSleeping(); ++i) {
+        cc.Move(Vector3(3, -2, 0) * kStep);
+        Steps(1);
+    }
+    EXPECT_FALSE(rb.IsSleeping());
+}
+
+// Friction and bounciness come from both colliders in contact: the average friction and the larger
+// bounciness.
+TEST_F(PhysicsTest, FrictionAndBouncinessPerCollider) {
+    struct Slide {
+        float crateFriction, floorFriction;
+        float minDistance, maxDistance;  // slid in two seconds from 4 units/s
+    };
+    const Slide slides[] = {{0, 0, 7.5f, 8.5f}, {0.6f, 0.6f, 1.0f, 1.8f}, {0, 1.2f, 1.0f, 1.8f}, {0.9f, 0.9f, 0.6f, 1.1f}};
+    float z = 0;
+    std::vector<GameObject*> crates;
+    for (const Slide& c : slides) {
+        Box("Floor", {0, -0.5f, z}, {40, 1, 3}).GetComponent<BoxCollider>()->friction = c.floorFriction;
+        GameObject& crate = Box("Crate", {-10, 0.5f, z}, {1, 1, 1});
+        crates.push_back(&crate);
+        crate.GetComponent<BoxCollider>()->friction = c.crateFriction;
+        crate.AddComponent<Rigidbody>().SetVelocity({4, 0, 0});
+        z += 5;
+    }
+    const float bounces[] = {0, 0.8f};
+    std::vector<GameObject*> balls;
+    for (float b : bounces) {
+        Box("Floor", {0, -0.5f, z}, {3, 1, 3});  // the floor keeps the default: no bounce
+        GameObject& ball = Ball("Ball", {0, 3, z}, 0.5f);
+        ball.GetComponent<SphereCollider>()->bounciness = b;
+        balls.push_back(&ball);
+        z += 5;
+    }
+    std::vector<float> peak(balls.size(), 0.0f);
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        for (size_t k = 0; k < balls.size(); ++k) {
+            Rigidbody* rb = balls[k]->GetComponent<Rigidbody>();
+            // The highest point after the first bounce (rising after having touched down).
+            if (rb->velocity().y > 0 && balls[k]->transform().position().y > peak[k]) peak[k] = balls[k]->transform().position().y;
+        }
+    }
+    for (size_t k = 0; k < crates.size(); ++k) {
+        const Slide& c = slides[k];
+        float slid = crates[k]->transform().position().x + 10;
+        EXPECT_GE(slid, c.minDistance) << c.crateFriction << " on " << c.floorFriction;
+        EXPECT_LE(slid, c.maxDistance) << c.crateFriction << " on " << c.floorFriction;
+    }
+    EXPECT_LT(peak[0], 0.7f) << "no bounce";
+    EXPECT_GT(peak[1], 1.5f) << "a bouncy ball bounces on a plain floor";
+}
+
 TEST(PhysicsDeterminism, SameInputsSamePositionsAfter1000Steps) {
     auto run = [](std::vector<Vector3>& out) {
         World world;
