@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -113,6 +114,9 @@ void ApplyOp(Batch& batch, std::string_view key, std::optional<PrefValue> value)
     else batch.ops.emplace(std::string(key), std::move(value));
 }
 
+// Finite and within float range: converts to a finite float.
+bool IsFiniteFloat(double v) { return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max()); }
+
 bool IsDamageCode(int rc) {
     int primary = rc & 0xFF;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
@@ -149,6 +153,7 @@ struct KeyValueStore::Impl {
     std::string dbPath;
     std::string journalPath;
     int lockFd = -1;  // exclusive lock on "<dir>/prefs.lock" for the store's lifetime
+    bool readOnly = false;  // the folder cannot be written: values are loaded, writes stay in memory
 
     // ---- main thread ----
     ValueMap values;
@@ -199,9 +204,12 @@ struct KeyValueStore::Impl {
         return 0;
     }
 
-    OpenStatus TryOpen(std::string& error) {
-        int rc = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                 nullptr);
+    OpenStatus TryOpen(std::string& error, bool immutable = false) {
+        // A folder that cannot be written cannot take the WAL index either; "immutable" then reads
+        // the file as it is.
+        std::string uri = "file:" + dbPath + (immutable ? "?immutable=1" : "");
+        int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        int rc = sqlite3_open_v2(uri.c_str(), &db, flags | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI, nullptr);
         auto fail = [&](int code) {
             error = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
             return IsDamageCode(code) ? OpenStatus::Damaged : OpenStatus::Failed;
@@ -219,38 +227,40 @@ struct KeyValueStore::Impl {
             error = "integrity check failed: " + (rows.empty() ? std::string("no answer") : rows[0]);
             return OpenStatus::Damaged;
         }
-        rows.clear();
-        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", CheckCallback, &rows, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
-        if (rows.empty() || rows[0] != "wal") {
-            error = "could not switch to WAL mode";
-            return OpenStatus::Failed;
+        if (!readOnly) {
+            rows.clear();
+            rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", CheckCallback, &rows, nullptr);
+            if (rc != SQLITE_OK) return fail(rc);
+            if (rows.empty() || rows[0] != "wal") {
+                error = "could not switch to WAL mode";
+                return OpenStatus::Failed;
+            }
+            // Per connection, not stored in the file. NORMAL in WAL mode keeps every commit across a
+            // crash of the process (the journal covers the time before a commit).
+            rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) return fail(rc);
+            rc = sqlite3_exec(db,
+                              "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                              "value) WITHOUT ROWID;"
+                              "CREATE TABLE IF NOT EXISTS prefs_meta(key TEXT PRIMARY KEY NOT NULL, "
+                              "value INTEGER NOT NULL) WITHOUT ROWID",
+                              nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) return fail(rc);
         }
-        // Per connection, not stored in the file. NORMAL in WAL mode keeps every commit across a
-        // crash of the process (the journal covers the time before a commit).
-        rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
-        rc = sqlite3_exec(db,
-                          "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-                          "value) WITHOUT ROWID",
-                          nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
-        rc = sqlite3_exec(db,
-                          "CREATE TABLE IF NOT EXISTS prefs_meta(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-                          "WITHOUT ROWID",
-                          nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
 
         sqlite3_stmt* select = nullptr;
         rc = sqlite3_prepare_v2(db, "SELECT value FROM prefs_meta WHERE key = 'journal_seq'", -1, &select, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
-        rc = sqlite3_step(select);
-        if (rc == SQLITE_ROW) {
-            int64_t v = sqlite3_column_int64(select, 0);
-            durableSeq = v > 0 ? static_cast<uint64_t>(v) : 0;
-        }
-        sqlite3_finalize(select);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(select);
+            if (rc == SQLITE_ROW) {
+                int64_t v = sqlite3_column_int64(select, 0);
+                durableSeq = v > 0 ? static_cast<uint64_t>(v) : 0;
+            }
+            sqlite3_finalize(select);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+        } else if (!readOnly) {
+            return fail(rc);
+        }  // else a database of an older build, opened read-only: no sequence number yet
         seq = committedSeq = durableSeq;
 
         select = nullptr;
@@ -262,6 +272,7 @@ struct KeyValueStore::Impl {
             values.clear();
             return fail(rc);
         }
+        if (readOnly) return OpenStatus::Ok;
 
         if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1, &upsert,
                                nullptr) != SQLITE_OK ||
@@ -286,17 +297,21 @@ struct KeyValueStore::Impl {
                 ok = true;
             }
         } else if (type == int64_t(PrefType::Float) && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-            values[key] = static_cast<float>(sqlite3_column_double(s, 2));
-            ok = true;
-        } else if (type == int64_t(PrefType::Float) && storage == SQLITE_NULL) {
-            values[key] = std::nanf("");  // SQLite keeps NaN as NULL
-            ok = true;
+            // A value outside float range (or NaN, which SQLite keeps as NULL and lands below) would
+            // reach the game as inf or NaN: positions that never settle, counts that never compare.
+            double v = sqlite3_column_double(s, 2);
+            if (IsFiniteFloat(v)) {
+                values[key] = static_cast<float>(v);
+                ok = true;
+            }
         } else if (type == int64_t(PrefType::String) && storage == SQLITE_TEXT) {
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
             values[key] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
             ok = true;
         }
-        if (!ok) LogWarning("saved preferences '{}': key '{}' holds an unreadable value; it reads as absent", dbPath, key);
+        if (!ok)
+            LogWarning("saved preferences '{}': key '{}' holds an unreadable or non-finite value; it reads as absent",
+                       dbPath, key);
     }
 
     void CloseDatabase() {
@@ -320,14 +335,26 @@ struct KeyValueStore::Impl {
         // One store per folder: a second one (another run of the game, another world in the same
         // process) would empty the journal under the first and lose its uncommitted writes.
         std::string lockPath = directory + "/prefs.lock";
+        if (::access(directory.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) {
+            OpenReadOnly(std::strerror(errno));
+            return;
+        }
         lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-            LogError("saved preferences in '{}' are in use by another store ({}); values are kept in memory only",
-                     directory, lockFd < 0 ? std::strerror(errno) : "locked");
-            if (lockFd >= 0) ::close(lockFd);
+        if (lockFd < 0) {
+            LogError("saved preferences: cannot open the lock file '{}' ({}); values are kept in memory only", lockPath,
+                     std::strerror(errno));
+            return;
+        }
+        if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+            LogError("saved preferences in '{}' are in use by another store; values are kept in memory only", directory);
+            ::close(lockFd);
             lockFd = -1;
             return;
         }
+        // The WAL index is rebuilt from the WAL when missing. One left read-only (by a run in a
+        // read-only folder, or a copy) would make every commit fail even now the folder is writable.
+        std::string shm = dbPath + "-shm";
+        if (::access(shm.c_str(), F_OK) == 0 && ::access(shm.c_str(), W_OK) != 0) fs::remove(shm, ec);
         std::string error;
         OpenStatus status = TryOpen(error);
         if (status == OpenStatus::Damaged) {
@@ -367,6 +394,27 @@ struct KeyValueStore::Impl {
         writer = std::thread([this] { WriterLoop(); });
     }
 
+    // The saves can be read but not written (a read-only folder or file system): the player sees
+    // their progress, and the log says it will not be saved.
+    void OpenReadOnly(const std::string& why) {
+        readOnly = true;
+        std::string error;
+        OpenStatus status = OpenStatus::Ok;
+        if (::access(dbPath.c_str(), F_OK) == 0) {
+            status = TryOpen(error);
+            if (status != OpenStatus::Ok) {  // no WAL index can be made here: read the file as it is
+                CloseDatabase();
+                values.clear();
+                status = TryOpen(error, true);
+            }
+        }
+        if (status == OpenStatus::Ok) ReplayJournal();
+        else values.clear();
+        CloseDatabase();
+        LogError("saved preferences in '{}' cannot be written ({}); {}, progress will not be saved", directory, why,
+                 status == OpenStatus::Ok ? "the saved values are loaded" : "the saved values cannot be read (" + error + ")");
+    }
+
     // Applies the journal's records newer than the database on top of the loaded values and commits
     // them. Returns false when they could not be committed (the journal must then be kept).
     bool ReplayJournal() {
@@ -403,6 +451,7 @@ struct KeyValueStore::Impl {
         // The good records go into the database before a damaged file is moved aside, so a crash in
         // between loses nothing.
         seq = std::max({seq, durableSeq, batch.lastSeq});  // new writes number on from the journal's
+        if (readOnly) return true;
         if (!batch.empty()) {
             std::deque<Batch> work;
             work.push_back(std::move(batch));
@@ -479,6 +528,18 @@ struct KeyValueStore::Impl {
                     else {
                         float f;
                         std::memcpy(&f, &bits, 4);
+                        if (!std::isfinite(f)) {
+                            // Well-formed, but read as absent like a non-finite value in the database.
+                            LogWarning("saved preferences: key '{}' in the journal '{}' holds a non-finite value; "
+                                       "it reads as absent",
+                                       key, journalPath);
+                            if (!stale) {
+                                values.erase(key);
+                                ApplyOp(batch, key, std::nullopt);
+                            }
+                            if (recordSeq != 0) batch.lastSeq = recordSeq;
+                            return true;
+                        }
                         value = f;
                     }
                 } else if (type == uint8_t(PrefType::String)) {

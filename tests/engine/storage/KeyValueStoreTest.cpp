@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,7 +94,7 @@ TEST_F(KeyValueStoreTest, ReadsReturnTheDefaultForAbsentKeysAndOtherTypes) {
     EXPECT_EQ(store.GetInt("hp", 9), 2);
     EXPECT_EQ(store.GetFloat("money", 1), 200.5f);
     EXPECT_EQ(store.GetString("name"), "泡泡纸");
-    EXPECT_TRUE(std::isnan(store.GetFloat("nan", 1)));
+    EXPECT_EQ(store.GetFloat("nan", 1), 1.0f) << "a saved non-finite float reads as the default";
     EXPECT_FALSE(store.HasKey("gone"));
 
     store.DeleteAll();
@@ -406,6 +407,114 @@ TEST_F(KeyValueStoreTest, RepeatedKillsOverOneFolderLoseNoReportedWrite) {
     }
     EXPECT_FALSE(HasDamagedCopy(journal()));
     EXPECT_FALSE(HasDamagedCopy(db()));
+}
+
+TEST_F(KeyValueStoreTest, SavedFloatsOutsideFloatRangeReadAsTheDefault) {
+    {
+        KeyValueStore store(dir_);
+        store.SetFloat("fine", 2.5f);
+        store.SetFloat("journal_nan", 1);
+    }
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "INSERT INTO prefs VALUES('big', 2, 1e39), ('nan', 2, NULL), ('max', 2, 3.4028234e38),"
+                           "('inf', 2, 9e999)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+    // A killed run's journal holding NaN for a key the database has as 1.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        (new KeyValueStore(dir_))->SetFloat("journal_nan", std::nanf(""));
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+
+    CaptureLogSink log;
+    ScopedLogSink scoped(log);
+    KeyValueStore store(dir_);
+    EXPECT_EQ(store.GetFloat("fine", -1), 2.5f);
+    EXPECT_EQ(store.GetFloat("max", -1), 3.4028234e38f);
+    for (const char* key : {"big", "nan", "inf", "journal_nan"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(store.GetFloat(key, -1), -1.0f);
+        EXPECT_TRUE(log.Contains(std::string("'") + key + "'"));
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 4u);
+}
+
+// Runs `body` in a child that cannot write `dir` (a non-root user when the tests run as root) and
+// returns its exit status.
+int RunWithoutWriteAccess(const std::string& dir, int (*body)(const std::string&)) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0) {
+            // nobody: can read the saves (0644 files, 0755 folder) but not write them.
+            chmod(dir.c_str(), 0755);
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(90);
+        } else {
+            chmod(dir.c_str(), 0555);
+        }
+        int rc = body(dir);
+        _exit(rc);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    chmod(dir.c_str(), 0755);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST_F(KeyValueStoreTest, ReadOnlySaveFolderLoadsTheSavesAndSaysProgressIsNotSaved) {
+    {
+        KeyValueStore store(dir_);
+        store.SetInt("money", 300);
+    }
+    // A killed run leaves a newer write in the journal.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        (new KeyValueStore(dir_))->SetInt("boosters", 3);
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    int rc = RunWithoutWriteAccess(dir_, [](const std::string& dir) {
+        CaptureLogSink log;
+        ScopedLogSink scoped(log);
+        KeyValueStore store(dir);
+        if (store.persistent()) return 1;
+        if (store.GetInt("money") != 300 || store.GetInt("boosters") != 3) return 2;
+        if (log.Count(LogLevel::Error) != 1 || !log.Contains("progress will not be saved")) return 3;
+        store.SetInt("money", 5);  // kept in memory only
+        return store.GetInt("money") == 5 ? 0 : 4;
+    });
+    EXPECT_EQ(rc, 0);
+
+    // Writable again, with a WAL index left read-only: commits work.
+    std::ofstream(db() + "-shm") << std::string(32768, '\0');
+    chmod((db() + "-shm").c_str(), 0444);
+    {
+        CaptureLogSink log;
+        ScopedLogSink scoped(log);
+        KeyValueStore store(dir_);
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(store.GetInt("money"), 300);
+        store.SetInt("money", 400);
+        store.Save();
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    }
+    EXPECT_EQ(KeyValueStore(dir_).GetInt("money"), 400);
+}
+
+TEST_F(KeyValueStoreTest, LockPathThatIsAFolderIsNotReportedAsInUse) {
+    fs::create_directories(dir_ + "/prefs.lock");
+    CaptureLogSink log;
+    ScopedLogSink scoped(log);
+    KeyValueStore store(dir_);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_FALSE(log.Contains("in use"));
+    EXPECT_TRUE(log.Contains(dir_ + "/prefs.lock"));
 }
 
 TEST_F(KeyValueStoreTest, SecondStoreOnTheSameFolderStaysInMemory) {
