@@ -19,8 +19,8 @@
 // the journal's good records are committed; a damaged database starts from defaults. Saved floats
 // that are non-finite or outside float range read as absent, with a warning. A save folder that can
 // be read but not written is loaded, and the log says progress will not be saved. When the folder
-// or file cannot be used at all, or another store (another run, another world) has the folder open, the store keeps values in memory only and
-// says so in the log.
+// or file cannot be used at all, or another store (another run, another world) has the folder
+// open, the store keeps values in memory only and says so in the log.
 //
 // Main thread only (the writer thread is internal).
 #pragma once
