@@ -141,7 +141,7 @@ int RunApp(int argc, char** argv) {
     if (opt.headless) {
         double startMs = std::chrono::duration<double, std::milli>(firstFrameClock - startClock).count();
         std::printf("foamrun: %lld frames, %.3f s game time, scene '%s', %zu objects, start %.1f ms, %zu warnings, %zu errors\n",
-                    static_cast<long long>(world.time().frameCount), static_cast<double>(world.time().time),
+                    static_cast<long long>(world.time().frameCount), world.time().timeAsDouble,
                     world.activeScene() ? world.activeScene()->name().c_str() : "", world.objectCount(), startMs,
                     capture.Count(engine::LogLevel::Warning), capture.Count(engine::LogLevel::Error));
     }

@@ -19,7 +19,7 @@ nlohmann::json DumpState(engine::World& world, const engine::KeyValueStore* stor
     using nlohmann::json;
     json out;
     out["frame"] = world.time().frameCount;
-    out["time"] = world.time().time;
+    out["time"] = world.time().timeAsDouble;
     json keys = json::object();
     if (store) {
         for (const auto& e : store->Entries()) {

@@ -51,4 +51,6 @@ private:
     void FlyCoin(engine::GameObject& coin, double income);
     void Land(double income);
     void ShowMoney(double amount);
+
+    double timePlayedSum_ = 0;  // timePlayed as it accumulates: a float sum drifts within minutes
 };
