@@ -442,7 +442,9 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     loadingScene_ = wasLoading;
     loadingSceneHandle_ = savedLoadingHandle;
 
-    for (auto& [src, dst] : pairs) {
+    for (auto& pair : pairs) {
+        const Component* src = pair.first;
+        Component* dst = pair.second;
         src->typeInfo_->ForEachField([&](const FieldInfo& f) {
             void* d = f.access(dst);
             f.copy(d, f.access(const_cast<Component*>(src)));

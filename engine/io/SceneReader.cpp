@@ -354,12 +354,15 @@ GameObject& SceneReader::CopyTemplate(const GameObject& source, Transform& paren
     CopyRemap remap;
     std::vector<std::pair<const Component*, Component*>> pairs;
     GameObject& root = CopyTree(world_, source, parent, remap, pairs);
-    for (auto& [src, dst] : pairs)
+    for (auto& pair : pairs) {
+        const Component* src = pair.first;
+        Component* dst = pair.second;
         src->typeInfo()->ForEachField([&](const FieldInfo& f) {
             void* d = f.access(dst);
             f.copy(d, f.access(const_cast<Component*>(src)));
             if (f.remap) f.remap(d, remap);
         });
+    }
     return root;
 }
 
