@@ -76,14 +76,12 @@ int RunApp(int argc, char** argv) {
     // A script is checked whole before anything runs: a bad line stops the run at once.
     std::optional<ScenarioScript> script;
     if (!opt.scriptFile.empty()) {
-        std::ifstream f(opt.scriptFile, std::ios::binary);
-        if (!f) {
-            std::fprintf(stderr, "foamrun: cannot read the script '%s'\n", opt.scriptFile.c_str());
+        std::string text;
+        if (!ReadScenarioFile(opt.scriptFile, text, error)) {
+            std::fprintf(stderr, "foamrun: %s\n", error.c_str());
             return 2;
         }
-        std::stringstream text;
-        text << f.rdbuf();
-        script = ParseScenarioScript(text.str(), opt.scriptFile, error);
+        script = ParseScenarioScript(text, opt.scriptFile, error);
         if (!script) {
             std::fprintf(stderr, "foamrun: %s\n", error.c_str());
             return 2;
@@ -143,7 +141,7 @@ int RunApp(int argc, char** argv) {
     if (opt.headless) {
         double startMs = std::chrono::duration<double, std::milli>(firstFrameClock - startClock).count();
         std::printf("foamrun: %lld frames, %.3f s game time, scene '%s', %zu objects, start %.1f ms, %zu warnings, %zu errors\n",
-                    static_cast<long long>(world.time().frameCount), static_cast<double>(world.time().time),
+                    static_cast<long long>(world.time().frameCount), world.time().timeAsDouble,
                     world.activeScene() ? world.activeScene()->name().c_str() : "", world.objectCount(), startMs,
                     capture.Count(engine::LogLevel::Warning), capture.Count(engine::LogLevel::Error));
     }

@@ -265,7 +265,7 @@ bool ScenarioRunner::Execute(const ScriptCommand& cmd) {
             if (expected.is_discarded()) expected = cmd.args[2];  // a bare word is a string
             if (!Compare(*actual, cmd.args[1], expected))
                 return Fail(cmd, "expect " + cmd.args[0] + " " + cmd.args[1] + " " + cmd.args[2] + " failed: it is " +
-                                     actual->dump());
+                                     actual->dump(-1, ' ', false, Json::error_handler_t::replace));
             return true;
         }
     }

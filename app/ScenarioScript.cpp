@@ -2,6 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace foam {
@@ -25,6 +30,18 @@ bool ParseNumber(const std::string& s, double& out) {
 }
 
 bool IsPath(const std::string& s) { return !s.empty() && (s[0] == '/' || s[0] == '@' || s[0] == '#'); }
+
+// A whole number written as one ("-12", "+7"), whatever its size.
+bool LooksIntegral(const std::string& s) {
+    size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    return i < s.size() && s.find_first_not_of("0123456789", i) == std::string::npos;
+}
+
+std::string Limit(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
 
 }  // namespace
 
@@ -104,21 +121,27 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
             return fail(std::string(syntax->name) + " takes " + std::to_string(syntax->minArgs) +
                         (syntax->maxArgs != syntax->minArgs ? " to " + std::to_string(syntax->maxArgs) : "") +
                         " argument(s), got " + std::to_string(n));
-        auto number = [&](int index, const char* what) -> bool {
-            if (!ParseNumber(cmd.args[static_cast<size_t>(index)], cmd.number[index])) {
-                error = fileName + ":" + std::to_string(lineNo) + ": " + syntax->name + ": " + what + " must be a number, got '" +
-                        cmd.args[static_cast<size_t>(index)] + "'";
+        // A number within [-limit, limit]; the game takes most of them as 32-bit floats or frame counts.
+        auto number = [&](int index, const char* what, double limit = kMaxScriptCoordinate) -> bool {
+            const std::string& word = cmd.args[static_cast<size_t>(index)];
+            std::string where = fileName + ":" + std::to_string(lineNo) + ": " + syntax->name + ": ";
+            if (!ParseNumber(word, cmd.number[index])) {
+                error = where + what + " must be a number, got '" + word + "'";
+                return false;
+            }
+            if (std::fabs(cmd.number[index]) > limit) {
+                error = where + what + " is out of range (at most " + Limit(limit) + "), got '" + word + "'";
                 return false;
             }
             return true;
         };
         switch (syntax->kind) {
             case Kind::Wait:
-                if (!number(0, "seconds")) return std::nullopt;
+                if (!number(0, "seconds", kMaxScriptSeconds)) return std::nullopt;
                 if (cmd.number[0] < 0) return fail("wait: seconds must not be negative");
                 break;
             case Kind::Frames:
-                if (!number(0, "the frame count")) return std::nullopt;
+                if (!number(0, "the frame count", kMaxScriptFrames)) return std::nullopt;
                 if (cmd.number[0] < 0 || cmd.number[0] != std::floor(cmd.number[0]))
                     return fail("frames: expected a whole number of frames");
                 break;
@@ -131,7 +154,7 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
                 if (cmd.args[1] != "on" && cmd.args[1] != "off") return fail("hold: expected 'on' or 'off'");
                 break;
             case Kind::Drag:
-                if (!number(0, "DX") || !number(1, "DY") || !number(2, "seconds")) return std::nullopt;
+                if (!number(0, "DX") || !number(1, "DY") || !number(2, "seconds", kMaxScriptSeconds)) return std::nullopt;
                 if (cmd.number[2] < 0) return fail("drag: seconds must not be negative");
                 break;
             case Kind::Click:
@@ -139,7 +162,7 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
                 break;
             case Kind::Slider:
                 if (!IsPath(cmd.args[0])) return fail("slider: expected a path (/A/B, @Type or #Tag)");
-                if (!number(1, "the value")) return std::nullopt;
+                if (!number(1, "the value", std::numeric_limits<float>::max())) return std::nullopt;
                 break;
             case Kind::Teleport:
                 if (cmd.args.size() == 4) {
@@ -152,12 +175,28 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
                 break;
             case Kind::Call:
                 if (!IsPath(cmd.args[0])) return fail("call: expected a path (/A/B, @Type or #Tag)");
+                if (cmd.args.size() == 3) {
+                    // The argument goes to the game as a 32-bit int, a float or a text.
+                    const std::string& arg = cmd.args[2];
+                    char* end = nullptr;
+                    double value = std::strtod(arg.c_str(), &end);
+                    if (LooksIntegral(arg)) {
+                        int32_t i = 0;
+                        const char* b = arg.data() + (arg[0] == '+' ? 1 : 0);
+                        auto [p, ec] = std::from_chars(b, arg.data() + arg.size(), i);
+                        if (ec != std::errc() || p != arg.data() + arg.size())
+                            return fail("call: the argument '" + arg + "' does not fit a 32-bit int");
+                    } else if (*end == '\0') {  // read as a number by the runner
+                        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+                            return fail("call: the argument '" + arg + "' is out of float range");
+                    }
+                }
                 break;
             case Kind::Ads:
                 if (cmd.args[0] == "delay") {
                     if (cmd.args.size() != 2) return fail("ads delay needs seconds");
-                    if (!ParseNumber(cmd.args[1], cmd.number[0]) || cmd.number[0] < 0)
-                        return fail("ads delay: seconds must be a non-negative number");
+                    if (!ParseNumber(cmd.args[1], cmd.number[0]) || cmd.number[0] < 0 || cmd.number[0] > kMaxScriptSeconds)
+                        return fail("ads delay: seconds must be a number within 0.." + Limit(kMaxScriptSeconds));
                 } else if (cmd.args[0] != "instant" && cmd.args[0] != "skip" && cmd.args[0] != "fail") {
                     return fail("ads: expected instant, delay S, skip or fail");
                 } else if (cmd.args.size() != 1) {
@@ -180,6 +219,37 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
         script.commands.push_back(std::move(cmd));
     }
     return script;
+}
+
+bool ReadScenarioFile(const std::string& path, std::string& text, std::string& error) {
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read the script '" + path + "'" + (ec ? " (" + ec.message() + ")" : "");
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "the script '" + path + "' is not a regular file";
+        return false;
+    }
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read the script '" + path + "'";
+        return false;
+    }
+    // Read one byte past the limit: the size on disk may change while reading.
+    text.assign(kMaxScriptBytes + 1, '\0');
+    f.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(f.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script '" + path + "' is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        return false;
+    }
+    if (f.bad()) {
+        error = "cannot read the script '" + path + "'";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace foam

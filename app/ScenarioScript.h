@@ -25,6 +25,7 @@
 // of activeSelf, activeInHierarchy, name, tag, layer, position, position.x|y|z, localScale.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,15 @@ struct ScriptCommand {
 struct ScenarioScript {
     std::vector<ScriptCommand> commands;
 };
+
+// Limits on script numbers and files; beyond them a line (or the file) is refused.
+constexpr double kMaxScriptSeconds = 86400;        // wait, drag and ads delay: a day of game time
+constexpr double kMaxScriptFrames = 1e7;           // frames
+constexpr double kMaxScriptCoordinate = 1e9;       // stick aside: positions, drag distances
+constexpr size_t kMaxScriptBytes = size_t(1) << 20;  // a script file
+
+// Reads a script file: a regular file of at most kMaxScriptBytes; otherwise false with `error`.
+bool ReadScenarioFile(const std::string& path, std::string& text, std::string& error);
 
 // Parses a whole script; on the first bad line returns nullopt with "FILE:LINE: problem" in `error`.
 std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const std::string& fileName,

@@ -19,7 +19,7 @@ nlohmann::json DumpState(engine::World& world, const engine::KeyValueStore* stor
     using nlohmann::json;
     json out;
     out["frame"] = world.time().frameCount;
-    out["time"] = world.time().time;
+    out["time"] = world.time().timeAsDouble;
     json keys = json::object();
     if (store) {
         for (const auto& e : store->Entries()) {
@@ -55,6 +55,15 @@ nlohmann::json DumpState(engine::World& world, const engine::KeyValueStore* stor
 }
 
 bool WriteJsonFile(const std::string& path, const nlohmann::json& json, std::string& error) {
+    // Texts come from saved keys, log lines and scene files and need not be valid UTF-8: bad bytes
+    // become U+FFFD rather than an exception (which would leave an empty file behind).
+    std::string text;
+    try {
+        text = json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        error = std::string("cannot write the dump: ") + e.what();
+        return false;
+    }
     std::string tmp = path + ".tmp";
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
@@ -62,9 +71,11 @@ bool WriteJsonFile(const std::string& path, const nlohmann::json& json, std::str
             error = "cannot write '" + tmp + "'";
             return false;
         }
-        f << json.dump(1) << '\n';
+        f << text << '\n';
         if (!f.good()) {
             error = "cannot write '" + tmp + "'";
+            f.close();
+            std::remove(tmp.c_str());
             return false;
         }
     }

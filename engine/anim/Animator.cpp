@@ -228,7 +228,7 @@ static bool StateLoops(const AnimatorController& c, int clip) {
     return clip < 0 || c.clips()[static_cast<size_t>(clip)].loop;
 }
 
-void Animator::Start(LayerPlay& lp, int state, float normalizedTime, float duration) {
+void Animator::EnterState(LayerPlay& lp, int state, float normalizedTime, float duration) {
     if (duration <= 0) {
         lp.current = {state, normalizedTime, normalizedTime};
         lp.next = {};
@@ -336,7 +336,7 @@ void Animator::Advance(float deltaTime) {
         for (const auto& c : fire->conditions)
             if (graph_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
                 consumed |= uint64_t{1} << c.parameter;  // at most 64 parameters
-        Start(lp, fire->to, fire->offset, fire->duration);
+        EnterState(lp, fire->to, fire->offset, fire->duration);
     }
     for (size_t i = 0; consumed && i < params_.size(); ++i)
         if (((consumed >> i) & 1) && graph_->parameters[i].type == AnimatorParameterType::Trigger) params_[i].value = 0;
@@ -384,7 +384,7 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
     float t = normalizedTime;
     if (std::isinf(t) && t < 0) t = lp.current.state == si ? lp.current.time : 0.0f;
     if (!std::isfinite(t)) t = 0;
-    Start(lp, si, t, 0);
+    EnterState(lp, si, t, 0);
 }
 
 void Animator::CrossFade(std::string_view stateName, float duration, int layer, float normalizedTime) {
@@ -396,7 +396,7 @@ void Animator::CrossFade(std::string_view stateName, float duration, int layer, 
         for (size_t s = 0; s < states.size(); ++s)
             if (states[s].nameHash == h || states[s].fullPathHash == h) {
                 float t = std::isfinite(normalizedTime) ? normalizedTime : 0.0f;
-                Start(layers_[l], static_cast<int>(s), t, duration);
+                EnterState(layers_[l], static_cast<int>(s), t, duration);
                 return;
             }
     }

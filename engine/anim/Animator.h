@@ -139,7 +139,7 @@ private:
     float StateLength(const AnimatorLayerDef& layer, int state) const;  // seconds, state speed applied
     int DominantClip(const AnimatorStateDef& s) const;
     bool Check(const AnimatorTransitionDef& t, const StatePlay& from, bool fromLoop) const;
-    void Start(LayerPlay& lp, int state, float normalizedTime, float duration);
+    void EnterState(LayerPlay& lp, int state, float normalizedTime, float duration);
     void QueueEvents(const StatePlay& sp, const AnimatorStateDef& s);
     void EvaluatePose() const;
     void SampleState(const AnimatorStateDef& s, float time, std::vector<Quaternion>& out,

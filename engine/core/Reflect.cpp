@@ -31,9 +31,30 @@ bool ReadFloatArray(const Json& j, ReadContext& ctx, float* out, int n, const ch
             ctx.Error(std::string("expected ") + what + " of numbers");
             return false;
         }
-        out[i] = j[static_cast<size_t>(i)].get<float>();
+        // Like a single float field: a value beyond float range is refused, not read as inf.
+        double d = j[static_cast<size_t>(i)].get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+            ctx.Error(std::string("number out of range in ") + what);
+            return false;
+        }
+        out[i] = static_cast<float>(d);
     }
     return true;
+}
+
+std::string JsonExcerpt(const Json& value) {
+    constexpr size_t kMaxBytes = 40;
+    if (value.is_array()) return "an array of " + std::to_string(value.size()) + " values";
+    if (value.is_object()) return "an object of " + std::to_string(value.size()) + " keys";
+    if (value.is_string()) {
+        const std::string& s = value.get_ref<const std::string&>();
+        if (s.size() > kMaxBytes) {
+            size_t cut = kMaxBytes;
+            while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+            return Json(s.substr(0, cut)).dump(-1, ' ', false, Json::error_handler_t::replace) + "…";
+        }
+    }
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 }  // namespace detail
 
@@ -117,7 +138,13 @@ int LayerFromName(const World* world, std::string_view name) {
 
 bool FieldTraits<LayerMask>::Read(LayerMask& v, const Json& j, ReadContext& ctx) {
     if (j.is_number_integer()) {
-        v.value = static_cast<int32_t>(j.get<int64_t>());
+        // A bit mask: any 32-bit pattern, written signed (-1: every layer) or unsigned.
+        bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= UINT32_MAX : j.get<int64_t>() >= INT32_MIN;
+        if (!fits) {
+            ctx.Error("layer mask out of range (32 bits)");
+            return false;
+        }
+        v.value = static_cast<int32_t>(static_cast<uint32_t>(j.get<int64_t>()));
         return true;
     }
     if (!j.is_array()) {
@@ -127,10 +154,11 @@ bool FieldTraits<LayerMask>::Read(LayerMask& v, const Json& j, ReadContext& ctx)
     int32_t mask = 0;
     for (const auto& e : j) {
         int layer = -1;
-        if (e.is_number_integer()) layer = e.get<int>();
+        if (e.is_number_unsigned()) layer = e.get<uint64_t>() <= 31 ? static_cast<int>(e.get<uint64_t>()) : -1;
+        else if (e.is_number_integer()) layer = -1;  // negative
         else if (e.is_string()) layer = LayerFromName(ctx.world(), e.get<std::string>());
         if (layer < 0 || layer > 31) {
-            ctx.Error("unknown layer " + e.dump());
+            ctx.Error("unknown layer " + detail::JsonExcerpt(e));
             return false;
         }
         mask |= static_cast<int32_t>(1u << layer);

@@ -94,6 +94,9 @@ struct FieldTraits;  // specialise: Read, Write; optional Remap
 namespace detail {
 bool ReadNumber(const Json& j, ReadContext& ctx, double& out, const char* what);
 bool ReadFloatArray(const Json& j, ReadContext& ctx, float* out, int n, const char* what);
+// A bad value as error messages show it: numbers, booleans and short texts as written, long texts
+// cut short, arrays and objects by their size only (a file can nest them deeply or make them huge).
+std::string JsonExcerpt(const Json& value);
 template <typename T, typename = void>
 struct HasRemap : std::false_type {};
 template <typename T>

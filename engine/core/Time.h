@@ -17,6 +17,11 @@ struct Time {
     float maximumDeltaTime = 1.0f / 3.0f;  // longest frame the simulation takes in one go
     int64_t frameCount = 0;
     bool inFixedStep = false;
+    // The clocks as they accumulate: a float sum of frame times drifts within minutes and stops
+    // advancing at 2^19 s; the float clocks above are these rounded.
+    double timeAsDouble = 0;
+    double fixedTimeAsDouble = 0;
+    double unscaledTimeAsDouble = 0;
 };
 
 }  // namespace engine

@@ -70,13 +70,15 @@ World::~World() {
 void World::Step(float deltaTime) {
     if (!(deltaTime >= 0)) deltaTime = 0;
     time_.unscaledDeltaTime = deltaTime;
-    time_.unscaledTime += deltaTime;
+    time_.unscaledTimeAsDouble += deltaTime;
+    time_.unscaledTime = static_cast<float>(time_.unscaledTimeAsDouble);
     time_.realtimeSinceStartup = time_.unscaledTime;
     ++time_.frameCount;
     float scale = std::max(0.0f, time_.timeScale);
     float scaled = std::min(deltaTime, time_.maximumDeltaTime) * scale;
     time_.deltaTime = scaled;
-    time_.time += scaled;
+    time_.timeAsDouble += scaled;
+    time_.time = static_cast<float>(time_.timeAsDouble);
 
     ForEachService([&](WorldService& s) { s.FrameBegin(*this); });
     RunPendingStarts();
@@ -87,16 +89,20 @@ void World::Step(float deltaTime) {
     int guard = 0;
     while (fixedAccumulator_ + 1e-6f >= time_.fixedDeltaTime && time_.fixedDeltaTime > 0 && guard++ < 16) {
         fixedAccumulator_ -= time_.fixedDeltaTime;
-        time_.fixedTime += time_.fixedDeltaTime;
+        time_.fixedTimeAsDouble += time_.fixedDeltaTime;
+        time_.fixedTime = static_cast<float>(time_.fixedTimeAsDouble);
         float savedDelta = time_.deltaTime, savedTime = time_.time;
+        double savedExactTime = time_.timeAsDouble;
         time_.deltaTime = time_.fixedDeltaTime;
         time_.time = time_.fixedTime;
+        time_.timeAsDouble = time_.fixedTimeAsDouble;
         time_.inFixedStep = true;
         RunList(kFixedList);
         ForEachService([&](WorldService& s) { s.FixedStep(*this, time_.fixedDeltaTime); });
         time_.inFixedStep = false;
         time_.deltaTime = savedDelta;
         time_.time = savedTime;
+        time_.timeAsDouble = savedExactTime;
         RunPendingStarts();
     }
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
@@ -467,7 +473,9 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     loadingScene_ = wasLoading;
     loadingSceneHandle_ = savedLoadingHandle;
 
-    for (auto& [src, dst] : pairs) {
+    for (auto& pair : pairs) {
+        const Component* src = pair.first;
+        Component* dst = pair.second;
         src->typeInfo_->ForEachField([&](const FieldInfo& f) {
             void* d = f.access(dst);
             f.copy(d, f.access(const_cast<Component*>(src)));

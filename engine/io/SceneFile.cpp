@@ -48,7 +48,51 @@ bool ReadText(const std::string& file, std::string& text, std::string& error) {
     return true;
 }
 
+// Arrays and objects nested deeper than this are refused before the document is built: printing
+// and reading values recurse, and a small file can nest tens of thousands of levels.
+constexpr int kMaxValueDepth = 1000;
+
+// Parse events that only track nesting; stops the parse at the first level too deep.
+class DepthCheck final : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return Leave(); }
+    // Syntax errors are left to the real parse, which words them.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    bool tooDeep = false;
+
+private:
+    bool Enter() {
+        if (++depth_ <= kMaxValueDepth) return true;
+        tooDeep = true;
+        return false;
+    }
+    bool Leave() {
+        --depth_;
+        return true;
+    }
+    int depth_ = 0;
+};
+
 bool Parse(const std::string& file, const std::string& text, Json& out, std::string& error) {
+    DepthCheck depth;
+    if (!Json::sax_parse(text, &depth, nlohmann::json::input_format_t::json, /*strict=*/true,
+                         /*ignore_comments=*/true) &&
+        depth.tooDeep) {
+        error = file + ": arrays and objects are nested more than " + std::to_string(kMaxValueDepth) + " levels deep";
+        return false;
+    }
     try {
         out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
         return true;

@@ -109,7 +109,11 @@ std::string EscapePointer(std::string_view key) {
 }
 
 SceneReader::SceneReader(World& world, std::string file, Mode mode, std::string prefabPath)
-    : world_(world), file_(std::move(file)), mode_(mode), prefabPath_(std::move(prefabPath)) {}
+    : world_(world),
+      file_(std::move(file)),
+      mode_(mode),
+      prefabPath_(std::move(prefabPath)),
+      objectsAtStart_(world_.objectCount()) {}
 
 // ---------------------------------------------------------------------------------------------------
 // errors
@@ -249,6 +253,15 @@ GameObject* SceneReader::BuildObject(const Json& j, const std::string& at, Trans
         Fail(at, "objects are nested more than " + std::to_string(kMaxDepth) + " levels deep");
         return nullptr;
     }
+    // Grids nest and multiply their cells, and prefab instances copy whole templates: the total is
+    // checked as objects are made.
+    if (world_.objectCount() >= objectsAtStart_ + kMaxObjects) {
+        if (!objectCapReported_)
+            Fail(at, "the file makes more than " + std::to_string(kMaxObjects) +
+                         " objects (nested grids multiply their cell counts)");
+        objectCapReported_ = true;
+        return nullptr;
+    }
     ++depth_;
     GameObject* g =
         j.contains("prefab") ? BuildPrefabInstance(j, at, parent, cell) : BuildPlainObject(j, at, parent, cell);
@@ -345,12 +358,15 @@ GameObject& SceneReader::CopyTemplate(const GameObject& source, Transform& paren
     CopyRemap remap;
     std::vector<std::pair<const Component*, Component*>> pairs;
     GameObject& root = CopyTree(world_, source, parent, remap, pairs);
-    for (auto& [src, dst] : pairs)
+    for (auto& pair : pairs) {
+        const Component* src = pair.first;
+        Component* dst = pair.second;
         src->typeInfo()->ForEachField([&](const FieldInfo& f) {
             void* d = f.access(dst);
             f.copy(d, f.access(const_cast<Component*>(src)));
             if (f.remap) f.remap(d, remap);
         });
+    }
     return root;
 }
 
@@ -427,7 +443,7 @@ bool SceneReader::SetProperty(GameObject& g, std::string_view key, const Json& v
             layer = world_.LayerFromName(v.get<std::string>());
         }
         if (layer < 0) {
-            Fail(at, "expected a layer number 0..31 or a layer name, got " + v.dump());
+            Fail(at, "expected a layer number 0..31 or a layer name, got " + detail::JsonExcerpt(v));
             return false;
         }
         g.SetLayer(layer);
@@ -557,7 +573,7 @@ void SceneReader::ReadField(Component& c, const FieldInfo& f, const Json& value,
     size_t before = reported_;
     bool ok = f.read(f.access(&c), value, *this);
     FlushAssetError(at);
-    if (!ok && reported_ == before) Fail(at, "invalid value " + value.dump());
+    if (!ok && reported_ == before) Fail(at, "invalid value " + detail::JsonExcerpt(value));
     readingComponent_ = nullptr;
     readingField_ = nullptr;
     path = std::move(saved);

@@ -42,6 +42,7 @@ public:
 
     static constexpr int64_t kMaxGridCells = 100000;
     static constexpr int kMaxDepth = 200;  // levels of nested objects in one file
+    static constexpr size_t kMaxObjects = 200000;  // objects one file may make, grids and instances included
 
 private:
     struct Cell {
@@ -96,6 +97,8 @@ private:
     std::vector<Deferred> deferred_;
     std::vector<GameObject*> roots_;
     int depth_ = 0;
+    size_t objectsAtStart_ = 0;
+    bool objectCapReported_ = false;
     std::string assetError_;  // a failed LoadAsset of the field being read
     const Component* readingComponent_ = nullptr;
     const FieldInfo* readingField_ = nullptr;

@@ -231,6 +231,19 @@ std::shared_ptr<Mesh> ReadMeshJson(const Json& j, ReadContext& ctx) {
               ReadIntKey(j, "subdivisions", subdivisions, ctx) && ReadKey(j, "size", size, ctx) &&
               ReadFloatKey(j, "cornerRadius", cornerRadius, ctx) && ReadFloatKey(j, "bevel", bevel, ctx);
     if (!ok) return nullptr;
+    // The builders make about segments × rings (or subdivisions²) vertices: a file cannot ask for
+    // billions of them.
+    constexpr int kMaxMeshDivisions = 512;
+    for (auto [name, value] : {std::pair{"segments", segments}, {"rings", rings}, {"subdivisions", subdivisions}}) {
+        if (value > kMaxMeshDivisions) {
+            std::string base = ctx.path;
+            ctx.path = base + "." + name;
+            ctx.Error(std::string(name) + " must be at most " + std::to_string(kMaxMeshDivisions) + ", got " +
+                      std::to_string(value));
+            ctx.path = base;
+            return nullptr;
+        }
+    }
     auto orDefault = [](float v, float d) { return v > 0 ? v : d; };
     auto orDefaultInt = [](int v, int d) { return v > 0 ? v : d; };
     if (kind == "Box" || kind == "Cube") mesh = MeshBuilder::Box(size);

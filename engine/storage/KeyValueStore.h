@@ -6,13 +6,21 @@
 // Durability: every write is appended to a small journal file with one write() before the call
 // returns, so the next run sees it even if the process dies right after (a crash or a kill; not a
 // power cut). Queued writes go to the SQLite database (WAL mode) in one transaction per Commit(),
-// on a writer thread; the app commits once per frame and saves on pause and quit. Opening replays
-// whatever the journal holds beyond the database.
+// on a writer thread; the app commits once per frame and saves on pause and quit. Every write has a
+// sequence number, kept in the journal record and, for the last write committed, in the database:
+// opening replays only the journal records newer than the database, so a journal that outlived a
+// commit never rolls values back. The journal is emptied whenever the database holds all of it, and
+// a write saves synchronously first when it has grown past a few MiB without that happening. A
+// failed commit is tried again with the next one; a failed journal write is cut off and tried again,
+// then journaling pauses (with an error in the log) until the database has caught up.
 //
-// A damaged database or journal is moved aside ("<file>.damaged-<UTC time>") with a warning naming
-// it, and the store starts from defaults. When the folder or file cannot be used at all, or another
-// store (another run, another world) has the folder open, the store keeps values in memory only and
-// says so in the log.
+// A torn last journal record (a kill in the middle of its write) is dropped quietly. A damaged
+// database or journal is moved aside ("<file>.damaged-<UTC time>") with a warning naming it, after
+// the journal's good records are committed; a damaged database starts from defaults. Saved floats
+// that are non-finite or outside float range read as absent, with a warning. A save folder that can
+// be read but not written is loaded, and the log says progress will not be saved. When the folder
+// or file cannot be used at all, or another store (another run, another world) has the folder
+// open, the store keeps values in memory only and says so in the log.
 //
 // Main thread only (the writer thread is internal).
 #pragma once

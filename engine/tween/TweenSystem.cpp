@@ -302,7 +302,7 @@ bool TweenSystem::Start(uint32_t slot) {
 }
 
 // Puts the value of `position` (over the node's whole span) into the target. False when the target is gone.
-bool TweenSystem::Render(uint32_t slot, double position) {
+bool TweenSystem::RenderAt(uint32_t slot, double position) {
     Node& n = node(slot);
     Object* target = n.target.get();
     if (n.hasTarget && !target) return false;
@@ -416,7 +416,7 @@ double TweenSystem::FullLength(const Node& n, bool nested) const {
 bool TweenSystem::Advance(uint32_t slot, double from, double to, bool fresh) {
     Node& n = node(slot);
     if (n.kind == TweenNodeKind::Tween) {
-        if (!Render(slot, to)) return true;  // target gone: a silent step
+        if (!RenderAt(slot, to)) return true;  // target gone: a silent step
         return !n.hasOnUpdate || Fire(slot, kFireUpdate);
     }
     if (n.kind != TweenNodeKind::Sequence) return true;

@@ -162,7 +162,7 @@ private:
     bool Advance(uint32_t slot, double from, double to, bool fresh);
     bool PlayForward(uint32_t seq, double a, double b, bool fresh);
     bool PlayBackward(uint32_t seq, double a, double b);
-    bool Render(uint32_t slot, double position);
+    bool RenderAt(uint32_t slot, double position);
     double FullLength(const Node& n, bool nested) const;
     bool Fire(uint32_t slot, int which);  // runs a callback; false when the playing tree died meanwhile
     bool RootAlive() const;

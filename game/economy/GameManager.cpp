@@ -32,6 +32,7 @@ int ClockSeconds(float seconds) {
 void GameManager::Awake() {
     instance = this;
     timePlayed = SavedKeys::Get(world(), SavedKeys::TimePlayed);
+    timePlayedSum_ = timePlayed;
     money = static_cast<double>(SavedKeys::Get(world(), SavedKeys::Money));
     moneyText = money;
     ShowMoney(money);
@@ -42,7 +43,12 @@ void GameManager::Awake() {
 void GameManager::OnDestroy() { engine::Input::Of(world()).onQuit.RemoveListenersOf(this); }
 
 void GameManager::Update() {
-    if (started) timePlayed += world().time().deltaTime;
+    if (started) {
+        // Something else may have set the field (a script, the new-game reset): follow it.
+        if (static_cast<float>(timePlayedSum_) != timePlayed) timePlayedSum_ = timePlayed;
+        timePlayedSum_ += world().time().deltaTime;
+        timePlayed = static_cast<float>(timePlayedSum_);
+    }
     if (timePlayedTxt) timePlayedTxt->text = CurrencyManager::ConvertTime2(ClockSeconds(timePlayed));
 }
 

@@ -64,4 +64,5 @@ private:
     void ShowMoney(double amount);
 
     std::vector<Flight> flights_;  // coins on their way to the counter
+    double timePlayedSum_ = 0;  // timePlayed as it accumulates: a float sum drifts within minutes
 };

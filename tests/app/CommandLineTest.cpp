@@ -106,9 +106,31 @@ TEST(ScenarioScript, BadLinesNameTheLine) {
                                            {"teleport Gate 0 0 1\n", "s.txt:1: teleport: expected a path"},
                                            {"teleport /Gate 0 x 1\n", "s.txt:1: teleport: Y must be a number, got 'x'"},
                                            {"ads later\n", "s.txt:1: ads: expected instant, delay S, skip or fail"},
-                                           {"jump now\n", "s.txt:1: jump takes 0 argument(s), got 1"}}) {
+                                           {"jump now\n", "s.txt:1: jump takes 0 argument(s), got 1"},
+                                           // Numbers the game cannot take as they are written.
+                                           {"frames 1e300\n", "s.txt:1: frames: the frame count is out of range"},
+                                           {"wait 1\nwait 1e300\n", "s.txt:2: wait: seconds is out of range"},
+                                           {"drag 10 0 1e300\n", "s.txt:1: drag: seconds is out of range"},
+                                           {"drag 1e300 0 1\n", "s.txt:1: drag: DX is out of range"},
+                                           {"teleport 0 1e39 0\n", "s.txt:1: teleport: Y is out of range"},
+                                           {"slider /S 1e39\n", "s.txt:1: slider: the value is out of range"},
+                                           {"ads delay 1e300\n", "s.txt:1: ads delay: seconds must be a number"},
+                                           {"call #Player UpdateSpeed 99999999999\n",
+                                            "s.txt:1: call: the argument '99999999999' does not fit a 32-bit int"},
+                                           {"call #Player UpdateSpeed -2147483649\n", "s.txt:1: call: the argument"},
+                                           {"call #Player Move 1e39\n", "s.txt:1: call: the argument '1e39' is out of"},
+                                           {"call #Player Move inf\n", "s.txt:1: call: the argument 'inf' is out of"}}) {
         std::string error;
         EXPECT_FALSE(ParseScenarioScript(c.text, "s.txt", error)) << c.text;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     }
+}
+
+TEST(ScenarioScript, NumbersAtTheLimitsAreAccepted) {
+    std::string error;
+    auto s = ParseScenarioScript("frames 10000000\nwait 86400\ncall #Player UpdateSpeed 2147483647\n"
+                                 "call #Player UpdateSpeed -2147483648\ncall #P Move 3.4e38\ncall #P Say hello\n",
+                                 "s.txt", error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->commands.size(), 6u);
 }

@@ -12,6 +12,7 @@
 
 #include "app/App.h"
 #include "engine/core/Log.h"
+#include "engine/storage/KeyValueStore.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -67,6 +68,41 @@ TEST(HeadlessRun, AMalformedSceneExitsOneNamingTheFileAndPathAndWritesNothing) {
     EXPECT_TRUE(log.Contains(scene + ": /objects/0/components/0/size:")) << "the message names the file and the JSON path";
     EXPECT_FALSE(std::filesystem::exists(save)) << "nothing written";
     EXPECT_FALSE(std::filesystem::exists(dump));
+}
+
+TEST(HeadlessRun, ScriptsMustBeRegularFilesOfBoundedSize) {
+    TempDir dir;
+    std::string big = dir.path + "/big.txt";
+    {
+        std::ofstream f(big);
+        for (int i = 0; i < 200000; ++i) f << "frames 1\n";  // 1.8 MB of good lines
+    }
+    std::string save = dir.path + "/save";
+    for (const std::string& script : {dir.path, std::string("/dev/zero"), big, dir.path + "/absent.txt"}) {
+        SCOPED_TRACE(script);
+        EXPECT_EQ(RunFoamrun({"--headless", "--script", script, "--save-dir", save}), 2);
+    }
+    EXPECT_FALSE(std::filesystem::exists(save)) << "nothing ran";
+}
+
+TEST(HeadlessRun, InvalidUtf8InSavedTextsAndLogLinesIsDumpedSafely) {
+    TempDir dir;
+    std::string save = dir.path + "/save", dump = dir.path + "/dump.json", script = dir.path + "/s.txt";
+    {
+        engine::KeyValueStore store(save);
+        store.SetString("name\xff", "bad \xc3\x28 bytes");
+    }
+    // The failing line's message echoes the script's bytes into the log (the run fails, the dump is
+    // still written).
+    std::ofstream(script) << "frames 2\ncall #Player\xfe\xfe Jump\n";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(RunFoamrun({"--headless", "--script", script, "--save-dir", save, "--dump", dump}), 1);
+        nlohmann::json d = ReadJson(dump);
+        EXPECT_EQ(d["keys"]["name\xef\xbf\xbd"]["value"], "bad \xef\xbf\xbd( bytes");
+        EXPECT_NE(d["log"].dump().find("#Player\xef\xbf\xbd\xef\xbf\xbd"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(dump + ".tmp"));
+    }
 }
 
 TEST(HeadlessRun, TheWalkSceneEndsOnTheLowerBoxGrounded) {

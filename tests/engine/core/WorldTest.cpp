@@ -358,3 +358,13 @@ TEST_F(WorldTest, FixedStepsFollowScaledTime) {
     EXPECT_EQ(f.steps, 50);
     EXPECT_NEAR(world.time().unscaledTime, 2.0f, 1e-4f);
 }
+
+TEST(WorldClock, LongRunsKeepTime) {
+    // 6000 s of 1/60 s frames: a float sum reads 5987.9 s; past 2^19 s it stops advancing.
+    World world;
+    for (int i = 0; i < 6000 * 60; ++i) world.Step(1.0f / 60);
+    EXPECT_NEAR(world.time().timeAsDouble, 6000.0, 1e-3);
+    EXPECT_NEAR(world.time().time, 6000.0f, 1e-3f);
+    EXPECT_NEAR(world.time().unscaledTime, 6000.0f, 1e-3f);
+    EXPECT_NEAR(world.time().fixedTime, 6000.0f, 0.03f);
+}

@@ -410,6 +410,21 @@ const BadFile kBadFiles[] = {
     {"grid too large",
      R"({"objects": [{"grid": {"count": [1000, 1000, 1], "cell": {}}}]})",
      {": /objects/0/grid/count: a grid may have at most 100000 cells, this one has 1000000"}},
+    {"nested grids multiply",
+     R"({"objects": [{"grid": {"count": [1000, 1, 1], "cell": {"grid": {"count": [1000, 1, 1], "cell": {"grid": {"count": [1000, 1, 1], "cell": {}}}}}}}]})",
+     {": /objects/0/grid/cell/grid/cell/grid/cell: the file makes more than 200000 objects"}},
+    {"layer mask element beyond 32 bits",
+     R"({"objects": [{"components": [{"type": "IoStats", "mask": [4294967301]}]}]})",
+     {": /objects/0/components/0/mask: unknown layer 4294967301"}},
+    {"layer mask beyond 32 bits",
+     R"({"objects": [{"components": [{"type": "IoStats", "mask": 4294967301}]}]})",
+     {": /objects/0/components/0/mask: layer mask out of range"}},
+    {"vector beyond float range",
+     R"({"objects": [{"components": [{"type": "IoCollider", "size": [1, 1e39, 1]}]}]})",
+     {": /objects/0/components/0/size: number out of range in [x, y, z]"}},
+    {"long bad value shown as an excerpt",
+     R"({"objects": [{"layer": "LayerLayerLayerLayerLayerLayerLayerLayerLayerLayer"}]})",
+     {": /objects/0/layer: expected a layer number 0..31 or a layer name, got \"LayerLayerLayerLayerLayerLayerLayerLayer\"…"}},
     {"grid without cell",
      R"({"objects": [{"grid": {"count": [2, 1, 1]}}]})",
      {": /objects/0/grid/cell: a grid needs a \"cell\" object"}},
@@ -438,14 +453,39 @@ const BadFile kBadFiles[] = {
 
 TEST_F(SceneFileTest, RunawayNestingIsRefused) {
     std::string nested;
-    for (int i = 0; i < 5000; ++i) nested += "{\"children\": [";
+    for (int i = 0; i < 400; ++i) nested += "{\"children\": [";
     nested += "{}";
-    for (int i = 0; i < 5000; ++i) nested += "]}";
+    for (int i = 0; i < 400; ++i) nested += "]}";
     std::string file = Write("scenes/deep.json", "{\"objects\": [" + nested + "]}");
     std::string error;
     ASSERT_EQ(Load(file, &error), nullptr);
     EXPECT_NE(error.find("objects are nested more than 200 levels deep"), std::string::npos) << error.substr(0, 300);
     EXPECT_EQ(world_.objectCount(), 0u);
+}
+
+TEST_F(SceneFileTest, DeeplyNestedValuesAreRefusedWithoutPrintingThem) {
+    // 80,000 levels in 160 KB: in a layer, in a layer-mask element, in a field and in a scene key.
+    std::string deep = std::string(80000, '[') + std::string(80000, ']');
+    const std::string files[] = {
+        R"({"objects": [{"layer": )" + deep + "}]}",
+        R"({"objects": [{"components": [{"type": "IoStats", "mask": [)" + deep + "]}]}]}",
+        R"({"objects": [{"components": [{"type": "IoCollider", "size": )" + deep + "}]}]}",
+        R"({"objects": [], "x": )" + deep + "}",
+    };
+    for (const std::string& text : files) {
+        std::string file = Write("scenes/deep.json", text);
+        std::string error;
+        ASSERT_EQ(Load(file, &error), nullptr);
+        EXPECT_EQ(error, file + ": arrays and objects are nested more than 1000 levels deep");
+    }
+    // Within the limit, a bad value's message shows its kind, not its content.
+    std::string file = Write("scenes/deep.json", R"({"objects": [{"layer": )" + std::string(900, '[') +
+                                                     std::string(900, ']') + "}]}");
+    std::string error;
+    ASSERT_EQ(Load(file, &error), nullptr);
+    EXPECT_NE(error.find("/objects/0/layer: expected a layer number 0..31 or a layer name, got an array of 1 values"),
+              std::string::npos)
+        << error.substr(0, 300);
 }
 
 TEST_F(SceneFileTest, BadFilesNameTheFileThePathAndTheProblemAndKeepNothing) {

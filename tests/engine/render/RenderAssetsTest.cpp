@@ -62,6 +62,8 @@ TEST(RenderAssets, BadValuesNameTheProblem) {
     const Case cases[] = {
         {R"({"type": "MeshFilter", "mesh": "primitive:Teapot"})", "Teapot"},
         {R"({"type": "MeshFilter", "mesh": {"primitive": "Dome", "radius": "big"}})", "radius"},
+        {R"({"type": "MeshFilter", "mesh": {"primitive": "Sphere", "segments": 2147483647}})", "segments must be at most"},
+        {R"({"type": "MeshFilter", "mesh": {"primitive": "Plane", "subdivisions": 100000}})", "subdivisions must be at"},
         {R"({"type": "MeshRenderer", "sharedMaterials": [{"colour": "#FFFFFF"}]})", "colour"},
         {R"({"type": "MeshRenderer", "sharedMaterials": ["materials/Missing"]})", "materials/Missing"},
     };

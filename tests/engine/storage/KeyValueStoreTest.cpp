@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,7 +94,7 @@ TEST_F(KeyValueStoreTest, ReadsReturnTheDefaultForAbsentKeysAndOtherTypes) {
     EXPECT_EQ(store.GetInt("hp", 9), 2);
     EXPECT_EQ(store.GetFloat("money", 1), 200.5f);
     EXPECT_EQ(store.GetString("name"), "泡泡纸");
-    EXPECT_TRUE(std::isnan(store.GetFloat("nan", 1)));
+    EXPECT_EQ(store.GetFloat("nan", 1), 1.0f) << "a saved non-finite float reads as the default";
     EXPECT_FALSE(store.HasKey("gone"));
 
     store.DeleteAll();
@@ -248,26 +251,282 @@ TEST_F(KeyValueStoreTest, DamagedDatabaseIsMovedAsideAndTheStoreStartsFromDefaul
     }
 }
 
-TEST_F(KeyValueStoreTest, DamagedJournalKeepsTheWritesBeforeTheDamage) {
+// Leaves a journal holding a=1, b=2 and c=3 (no commit) by a process that exits without closing.
+void WriteJournalAndExit(const std::string& dir) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        auto* store = new KeyValueStore(dir_);
+        auto* store = new KeyValueStore(dir);
         store->SetInt("a", 1);
         store->SetInt("b", 2);
+        store->SetInt("c", 3);
         _exit(0);
     }
     waitpid(pid, nullptr, 0);
-    {
-        std::ofstream(journal(), std::ios::app | std::ios::binary) << std::string("\x20\x00\x00\x00garbage", 11);
+}
+
+TEST_F(KeyValueStoreTest, TornLastRecordIsDroppedQuietlyAndDamageIsSetAside) {
+    struct Case {
+        const char* name;
+        void (*spoil)(const std::string& journal);
+        bool damaged;
+        int c;  // what "c" (the last record) reads after reopening
+    };
+    const Case cases[] = {
+        // A kill in the middle of the last write leaves part of its record.
+        {"cut inside the last payload", [](const std::string& j) { fs::resize_file(j, fs::file_size(j) - 3); },
+         false, -1},
+        {"cut inside the last header",
+         [](const std::string& j) {
+             // Only the first 5 bytes of a following record's header made it.
+             std::ofstream(j, std::ios::app | std::ios::binary) << std::string("\x30\x00\x00\x00\x01", 5);
+         },
+         false, 3},
+        {"garbage after the records",
+         [](const std::string& j) {
+             std::ofstream(j, std::ios::app | std::ios::binary) << std::string("\x04\x00\x00\x00garbage!", 12);
+         },
+         true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        WriteJournalAndExit(dir_);
+        c.spoil(journal());
+        {
+            CaptureLogSink log;
+            ScopedLogSink scoped(log);
+            KeyValueStore store(dir_);
+            EXPECT_EQ(store.GetInt("a"), 1);
+            EXPECT_EQ(store.GetInt("b"), 2);
+            EXPECT_EQ(store.GetInt("c", -1), c.c);
+            EXPECT_EQ(HasDamagedCopy(journal()), c.damaged);
+            EXPECT_EQ(log.Count(LogLevel::Warning), c.damaged ? 1u : 0u);
+            if (c.damaged) {
+                EXPECT_TRUE(log.Contains(journal()));
+            }
+        }
+        KeyValueStore reopened(dir_);
+        EXPECT_EQ(reopened.GetInt("b"), 2) << "the good records were committed";
     }
+}
+
+TEST_F(KeyValueStoreTest, FailedJournalWriteNeverRollsTheDatabaseBack) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        auto* store = new KeyValueStore(dir_);
+        store->SetInt("boosters", 1);
+        store->SetFloat("money", 100);
+        // Grow the journal without growing the database, then cap the file size just past it so
+        // the next journal write fails the way a full disk fails it.
+        store->SetString("pad", std::string(60000, 'p'));
+        store->DeleteKey("pad");
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = fs::file_size(dir_ + "/" + KeyValueStore::kJournalName) + 4;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        store->SetInt("boosters", 3);
+        store->SetFloat("money", 300);
+        store->Save();
+        delete store;  // a clean exit
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
     CaptureLogSink log;
     ScopedLogSink scoped(log);
     KeyValueStore store(dir_);
-    EXPECT_EQ(store.GetInt("a"), 1);
-    EXPECT_EQ(store.GetInt("b"), 2);
-    EXPECT_TRUE(log.Contains(journal()));
-    EXPECT_TRUE(HasDamagedCopy(journal()));
+    EXPECT_EQ(store.GetInt("boosters"), 3);
+    EXPECT_EQ(store.GetFloat("money"), 300.0f);
+    EXPECT_FALSE(store.HasKey("pad"));
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(KeyValueStoreTest, JournalFarLargerThanAnyCapReplaysWhole) {
+    // 70 MiB of writes that never reach a commit before the kill.
+    constexpr int kKeys = 70;
+    int progress[2];
+    ASSERT_EQ(pipe(progress), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(progress[0]);
+        auto* store = new KeyValueStore(dir_);
+        for (int i = 0; i < kKeys; ++i) store->SetString("big" + std::to_string(i), std::string(1 << 20, char('a' + i % 26)));
+        store->SetInt("last", 7);
+        char ok = 1;
+        if (write(progress[1], &ok, 1) != 1) _exit(2);
+        pause();
+    }
+    close(progress[1]);
+    char ok = 0;
+    ASSERT_EQ(read(progress[0], &ok, 1), 1);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(progress[0]);
+    EXPECT_LT(fs::file_size(journal()), 16u << 20) << "the journal is emptied long before any cap";
+
+    CaptureLogSink log;
+    ScopedLogSink scoped(log);
+    KeyValueStore store(dir_);
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
+    EXPECT_FALSE(HasDamagedCopy(journal()));
+    for (int i = 0; i < kKeys; ++i) EXPECT_EQ(store.GetString("big" + std::to_string(i)).size(), 1u << 20) << i;
+    EXPECT_EQ(store.GetInt("last"), 7);
+}
+
+// Many kills at random moments over one folder: every write the child reported is there after the
+// restart, and no kill leaves anything that reads as damage. FOAM_KILL_ROUNDS runs more rounds.
+TEST_F(KeyValueStoreTest, RepeatedKillsOverOneFolderLoseNoReportedWrite) {
+    int rounds = 30;
+    if (const char* env = std::getenv("FOAM_KILL_ROUNDS")) rounds = std::max(1, std::atoi(env));
+    srand(static_cast<unsigned>(getpid()));
+    int32_t counter = 0;  // the child continues the count from what it finds
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        int progress[2];
+        ASSERT_EQ(pipe(progress), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(progress[0]);
+            auto* store = new KeyValueStore(dir_);
+            for (int32_t i = store->GetInt("counter") + 1;; ++i) {
+                store->SetInt("counter", i);
+                store->SetString("text" + std::to_string(i % 7), std::string(size_t(i % 300), 'x'));
+                if (i % 13 == 0) store->Commit();
+                if (i % 101 == 0) store->Checkpoint();
+                if (write(progress[1], &i, sizeof i) != sizeof i) _exit(2);
+            }
+        }
+        close(progress[1]);
+        int32_t i = 0;
+        int reads = 1 + rand() % 2000;
+        for (int n = 0; n < reads && read(progress[0], &i, sizeof i) == sizeof i; ++n) counter = std::max(counter, i);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(progress[0]);
+
+        CaptureLogSink log;
+        ScopedLogSink scoped(log);
+        KeyValueStore store(dir_);
+        ASSERT_GE(store.GetInt("counter"), counter);
+        counter = store.GetInt("counter");
+        EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
+    }
+    EXPECT_FALSE(HasDamagedCopy(journal()));
+    EXPECT_FALSE(HasDamagedCopy(db()));
+}
+
+TEST_F(KeyValueStoreTest, SavedFloatsOutsideFloatRangeReadAsTheDefault) {
+    {
+        KeyValueStore store(dir_);
+        store.SetFloat("fine", 2.5f);
+        store.SetFloat("journal_nan", 1);
+    }
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "INSERT INTO prefs VALUES('big', 2, 1e39), ('nan', 2, NULL), ('max', 2, 3.4028234e38),"
+                           "('inf', 2, 9e999)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+    // A killed run's journal holding NaN for a key the database has as 1.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        (new KeyValueStore(dir_))->SetFloat("journal_nan", std::nanf(""));
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+
+    CaptureLogSink log;
+    ScopedLogSink scoped(log);
+    KeyValueStore store(dir_);
+    EXPECT_EQ(store.GetFloat("fine", -1), 2.5f);
+    EXPECT_EQ(store.GetFloat("max", -1), 3.4028234e38f);
+    for (const char* key : {"big", "nan", "inf", "journal_nan"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(store.GetFloat(key, -1), -1.0f);
+        EXPECT_TRUE(log.Contains(std::string("'") + key + "'"));
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 4u);
+}
+
+// Runs `body` in a child that cannot write `dir` (a non-root user when the tests run as root) and
+// returns its exit status.
+int RunWithoutWriteAccess(const std::string& dir, int (*body)(const std::string&)) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0) {
+            // nobody: can read the saves (0644 files, 0755 folder) but not write them.
+            chmod(dir.c_str(), 0755);
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(90);
+        } else {
+            chmod(dir.c_str(), 0555);
+        }
+        int rc = body(dir);
+        _exit(rc);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    chmod(dir.c_str(), 0755);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST_F(KeyValueStoreTest, ReadOnlySaveFolderLoadsTheSavesAndSaysProgressIsNotSaved) {
+    {
+        KeyValueStore store(dir_);
+        store.SetInt("money", 300);
+    }
+    // A killed run leaves a newer write in the journal.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        (new KeyValueStore(dir_))->SetInt("boosters", 3);
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    int rc = RunWithoutWriteAccess(dir_, [](const std::string& dir) {
+        CaptureLogSink log;
+        ScopedLogSink scoped(log);
+        KeyValueStore store(dir);
+        if (store.persistent()) return 1;
+        if (store.GetInt("money") != 300 || store.GetInt("boosters") != 3) return 2;
+        if (log.Count(LogLevel::Error) != 1 || !log.Contains("progress will not be saved")) return 3;
+        store.SetInt("money", 5);  // kept in memory only
+        return store.GetInt("money") == 5 ? 0 : 4;
+    });
+    EXPECT_EQ(rc, 0);
+
+    // Writable again, with a WAL index left read-only: commits work.
+    std::ofstream(db() + "-shm") << std::string(32768, '\0');
+    chmod((db() + "-shm").c_str(), 0444);
+    {
+        CaptureLogSink log;
+        ScopedLogSink scoped(log);
+        KeyValueStore store(dir_);
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(store.GetInt("money"), 300);
+        store.SetInt("money", 400);
+        store.Save();
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    }
+    EXPECT_EQ(KeyValueStore(dir_).GetInt("money"), 400);
+}
+
+TEST_F(KeyValueStoreTest, LockPathThatIsAFolderIsNotReportedAsInUse) {
+    fs::create_directories(dir_ + "/prefs.lock");
+    CaptureLogSink log;
+    ScopedLogSink scoped(log);
+    KeyValueStore store(dir_);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_FALSE(log.Contains("in use"));
+    EXPECT_TRUE(log.Contains(dir_ + "/prefs.lock"));
 }
 
 TEST_F(KeyValueStoreTest, SecondStoreOnTheSameFolderStaysInMemory) {

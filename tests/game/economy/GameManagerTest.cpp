@@ -87,6 +87,16 @@ TEST_F(GameManagerTest, ASavedPlayTimeBeyondTheClockRangeShowsTheLargestClock) {
     EXPECT_EQ(gm.timePlayedTxt->text, "24855:03:14:07");
 }
 
+TEST_F(GameManagerTest, PlayTimeKeepsCountingPastTheFloatClockRange) {
+    // 2^19 s saved: adding a frame's 1/60 s to a float of that size changes nothing.
+    t.prefs().SetFloat("timePlayed", 524288.0f);
+    GameManager& gm = MakeManager();
+    GameManager::started = true;
+    t.Step(600);
+    EXPECT_GT(gm.timePlayed, 524288.0f);
+    EXPECT_NEAR(gm.timePlayed, 524288.0f + 600 * StateTestWorld::kFrame, 0.07f);
+}
+
 TEST_F(GameManagerTest, StartGameRunsTheClockAndAsksForTheAdvertsInOrder) {
     GameManager& gm = MakeManager();
     gm.StartGame();
