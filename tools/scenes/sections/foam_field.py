@@ -132,8 +132,10 @@ def build(course):
     z += KEY_GAP / 2
     keys = 9
     kb_length = keys * KEY_PITCH
-    course.add(box("KeyboardPit", (0, -8, z + kb_length / 2), (30, 1, kb_length + 6), PALETTE["pit"], layer=DEADLY_LAYER))
-    course.add({"name": "KeyboardCase", "transform": {"position": [0, -1.45, z + kb_length / 2],
+    # Only the keys may carry the key words in their names ("keyboard", "jianpan", "按键", "键盘"): the player's
+    # foam code takes any object so named for a key, and would press the case or the pit under the feet.
+    course.add(box("KeyBridgePit", (0, -8, z + kb_length / 2), (30, 1, kb_length + 6), PALETTE["pit"], layer=DEADLY_LAYER))
+    course.add({"name": "KeyBridgeCase", "transform": {"position": [0, -1.45, z + kb_length / 2],
                                                        "scale": [KEY_COLUMNS * KEY_PITCH + 0.8, 0.6, kb_length + 0.8]},
                 "components": [{"type": "MeshFilter", "mesh": "primitive:Box"},
                                {"type": "MeshRenderer", "sharedMaterials": [mat(KEY_CASE_COLOR)]}]})
