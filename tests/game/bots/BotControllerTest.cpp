@@ -107,10 +107,17 @@ TEST_F(BotControllerTest, RedLightFreezesAfterTheReactionDelayAndGreenLetsItGo) 
     Step(60);
     EXPECT_LT(bot.navMeshAgent->velocity().magnitude(), 0.05f);
 
+    // Shot while frozen: still stopped when Green comes, and off again once back at its checkpoint.
+    bot.stats->Die();
     bus().PostEvent(EventID::Green);
-    Step();
+    Step(10);
+    EXPECT_TRUE(bot.navMeshAgent->isStopped);
+    Step(130);
+    EXPECT_FALSE(bot.stats->dead);
     EXPECT_FALSE(bot.navMeshAgent->isStopped);
     EXPECT_EQ(bot.animator->speed, 1);
+    Step(30);
+    EXPECT_GT(bot.navMeshAgent->velocity().magnitude(), 1.0f);
 
     // A bot dead when its delay ends is not touched.
     bus().PostEvent(EventID::Red);
