@@ -137,7 +137,9 @@ void BotController::UpdateSquidGame() {
 engine::Coroutine BotController::DelaySetSpeed() {
     // Half the bots freeze on the next frame, the others within a second: the late ones get caught.
     int k = world().random().Range(0, 2);
-    engine::Log("{}", k);
+    // While red the routine runs again each time it ends; only the reaction that freezes the bot is
+    // worth a log line, not one per bot per frame.
+    if (navMeshAgent && !navMeshAgent->isStopped) engine::Log("{}", k);
     if (k == 1)
         co_await engine::NextFrame{};
     else
