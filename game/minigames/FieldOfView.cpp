@@ -123,7 +123,8 @@ void FieldOfView::DrawFieldOfView() {
     ViewCastInfo previous;
     for (int i = 0; i <= stepCount; ++i) {
         float heading = yaw - viewAngle / 2 + stepAngle * static_cast<float>(i);
-        ViewCastInfo r = ViewCast(heading);
+        // Collapsed, every ray shares one heading: the first cast stands for all of them.
+        ViewCastInfo r = noDraw && i > 0 ? previous : ViewCast(heading);
         if (i > 0) {
             bool exceeded = std::fabs(previous.dst - r.dst) > edgeDstThreshold;
             if (previous.hit != r.hit || (previous.hit && r.hit && exceeded)) {

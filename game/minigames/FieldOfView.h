@@ -9,7 +9,8 @@
 // `meshResolution` steps (rounded, ties to even), one ray per step boundary cut short by obstacles,
 // and at each jump between neighbouring rays a bisection of `edgeResolveIterations` extra rays that
 // finds the obstacle's silhouette. With `noDraw` every ray takes the same heading and the fan
-// collapses to a line. The rebuild casts stepCount + 1 rays plus edgeResolveIterations per edge.
+// collapses to a line (and costs one ray). Otherwise the rebuild casts stepCount + 1 rays plus
+// edgeResolveIterations per edge found.
 //
 // Headings are world yaw angles in degrees: heading a points along (sin a, 0, cos a).
 #pragma once

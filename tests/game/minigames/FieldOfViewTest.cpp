@@ -98,6 +98,7 @@ TEST_F(FieldOfViewTest, StepCountRoundsToEvenAndNoDrawCollapsesTheFan) {
     const auto& line = fov->viewMesh->vertices();
     ASSERT_EQ(line.size(), 47u);
     for (size_t i = 2; i < line.size(); ++i) EXPECT_EQ(line[i], line[1]);  // no area to see
+    EXPECT_EQ(fov->lastRayCount(), 1);  // one heading, one ray
 }
 
 TEST_F(FieldOfViewTest, ConeIsCutByObstaclesWithEdgePointsOnTheOutline) {

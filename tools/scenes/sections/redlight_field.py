@@ -87,7 +87,7 @@ def head():
     return group("HeadMount", (0, 1, HEAD_Z), rot=(0, -90, 0), children=[{
         "name": "Head", "transform": {"position": [0, 0, 0], "rotation": [0, 90, 0]},
         "components": [
-            {"type": "FieldOfView", "viewRadius": HEAD_Z + 6, "viewAngle": 40, "meshResolution": 1,
+            {"type": "FieldOfView", "viewRadius": HEAD_Z + 6, "viewAngle": 40, "meshResolution": 0.5,
              "edgeResolveIterations": 4, "edgeDstThreshold": 0.5, "targetMask": [PLAYER_LAYER, BOT_LAYER],
              "obstacleMask": ["Default"], "viewMeshFilter": "@/RedLightField/HeadMount/Head/ViewCone#MeshFilter",
              "theDoll": "@/RedLightField/HeadMount/Head/Doll"},
