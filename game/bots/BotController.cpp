@@ -65,7 +65,8 @@ void BotController::OnDisable() {
     bus.RemoveListener(EventID::Result, {this, &BotController::MoveOn});
     // The bridge registration stays: a bot switched off on the bridge still hears new choices when
     // it comes back. The bus holds it weakly, so a destroyed bot is never called.
-    corDelaySetSpeed = {};  // deactivation stops the routine
+    StopCoroutine(corDelaySetSpeed);  // a bot switched off mid-reaction starts afresh when back
+    corDelaySetSpeed = {};
 }
 
 void BotController::Update() {
