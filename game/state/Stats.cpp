@@ -333,5 +333,5 @@ void Stats::ShowTip(const std::string& text) {
 FOAM_REFLECT(Stats, player, dead, playing, gameFinished, hp, isUsingShield, countSpeedBooster, countShieldBooster,
              speedBoosterTxt, shieldBoosterTxt, checkpoint, anim, hpTxt, slider, _controller, AddHPInGame,
              UseShieldInGame, shieldEff, addHPEff, ic_adsForX2Speed, ic_adsForShield, startBoosters, cpEff, control)
-FOAM_METHODS(Stats, UpdateHP, UpdateSpeed, UpdateShield, Die, ToCheckPoint, SaveCheckPoint, ResetSize, ResetGame, SetPlaying,
-             OnRewardRevive, Revive, SpeedBooster, AddHp, AddHp2, Addshield, SetupStartBooster, Resurect)
+FOAM_METHODS(Stats, UpdateHP, UpdateSpeed, UpdateShield, Die, ToCheckPoint, SaveCheckPoint, ResetSize, ResetGame,
+             SetPlaying, OnRewardRevive, Revive, SpeedBooster, AddHp, AddHp2, Addshield, SetupStartBooster, Resurect)
