@@ -14,6 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/bots/BotController.h"
+#include "game/minigames/FieldOfView.h"
 
 namespace {
 
@@ -73,6 +75,57 @@ static void BM_GameSceneFrame(benchmark::State& state) {
     state.counters["moved"] = player ? player->transform().position().z - z0 : 0;
 }
 BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond);
+
+// The red-light field with the player running on it; argument 1: with its 18 bots, 0: without them
+// (the difference is the bots' cost). The counters time the view cone on its own (its rebuild and the
+// search for targets, which the head runs ten times a second while red) and give the rays the rebuild
+// casts per frame.
+static void BM_RedLightFrame(benchmark::State& state) {
+    GameRun run;
+    if (!run.Load()) {
+        state.SkipWithError("the game scene did not load");
+        return;
+    }
+    engine::World& w = *run.world;
+    if (engine::GameObject* gm = w.Find("GameManager")) gm->SendMessage("StartGame");
+    engine::GameObject* player = w.FindWithTag("Player");
+    auto* fov = w.FindObjectOfType<FieldOfView>();
+    if (!player || !fov) {
+        state.SkipWithError("no player or no red-light field");
+        return;
+    }
+    player->SendMessage("Teleport", engine::Vector3{150, 1, 20});
+    player->SendMessage("SetPlaying", 1);
+    engine::Input::Of(w).SetStick({0.3f, 1});
+    if (state.range(0) == 0)
+        if (engine::GameObject* holder = w.Find("/Course/RedLightField/Bots")) holder->SetActive(false);
+    for (int i = 0; i < 120; ++i) w.Step(1.0f / 60);
+    size_t bots = w.FindObjectsOfType<BotController>().size();
+    double coneSeconds = 0, searchSeconds = 0, rays = 0;
+    int64_t frames = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        w.Step(1.0f / 60);
+        state.PauseTiming();
+        // The same work again outside the frame, timed on its own.
+        auto t0 = Clock::now();
+        fov->DrawFieldOfView();
+        rays += fov->lastRayCount();
+        auto t1 = Clock::now();
+        fov->FindVisibleTargets();
+        coneSeconds += std::chrono::duration<double>(t1 - t0).count();
+        searchSeconds += std::chrono::duration<double>(Clock::now() - t1).count();
+        ++frames;
+        state.ResumeTiming();
+    }
+    if (frames > 0) {
+        state.counters["cone_us"] = coneSeconds / static_cast<double>(frames) * 1e6;
+        state.counters["search_us"] = searchSeconds / static_cast<double>(frames) * 1e6;
+        state.counters["rays"] = rays / static_cast<double>(frames);
+        state.counters["bots"] = static_cast<double>(bots);
+    }
+}
+BENCHMARK(BM_RedLightFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // From an empty world to the first frame of the game scene (file read, objects built and awake,
 // navmesh and physics ready, first frame stepped).

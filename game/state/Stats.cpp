@@ -334,4 +334,4 @@ FOAM_REFLECT(Stats, player, dead, playing, gameFinished, hp, isUsingShield, coun
              speedBoosterTxt, shieldBoosterTxt, checkpoint, anim, hpTxt, slider, _controller, AddHPInGame,
              UseShieldInGame, shieldEff, addHPEff, ic_adsForX2Speed, ic_adsForShield, startBoosters, cpEff, control)
 FOAM_METHODS(Stats, UpdateHP, UpdateSpeed, UpdateShield, Die, ToCheckPoint, SaveCheckPoint, ResetSize, ResetGame,
-             OnRewardRevive, Revive, SpeedBooster, AddHp, AddHp2, Addshield, SetupStartBooster, Resurect)
+             SetPlaying, OnRewardRevive, Revive, SpeedBooster, AddHp, AddHp2, Addshield, SetupStartBooster, Resurect)

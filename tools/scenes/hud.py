@@ -143,6 +143,14 @@ def hud():
                                                                   {"target": "@/Player#Stats", "operation": "ResetGame"},
                                                                   {"target": "@/Canvas/Loser#PanelSwitch", "operation": "Hide"}]}],
                             children=[rect("Label", (0.5, 0.5), (0, 0), (360, 110), comps=[text("回到起点", 44)])])]),
+        # Red light, green light: the bar empties over the doll's current phase (shown while the player is
+        # in that mini-game).
+        rect("SquidGameUI", (0.5, 1), (0, -230), (700, 90), active=False,
+             comps=[image("#00000060", cornerRadius=20, raycastTarget=False)],
+             children=[rect("Label", (0, 0.5), (90, 0), (160, 80), comps=[text("木头人", 36, bold=True)]),
+                       rect("Bar", (0.5, 0.5), (70, 0), (500, 40),
+                            comps=[image("#FF5A5F", imageType=3, fillMethod=0, fillAmount=1, cornerRadius=20,
+                                         raycastTarget=False)])]),
         # Where pop-up notices (the no-network notice) appear, above everything else.
         rect("Popups", (0.5, 0.5), (0, 0), (0, 0), pivot=(0.5, 0.5), anchor_max=(0.5, 0.5)),
     ]

@@ -1,0 +1,230 @@
+#include "game/bots/BotController.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshPath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/economy/GameManager.h"
+#include "game/events/EventDispatcherExtension.h"
+#include "game/minigames/Room.h"
+#include "game/minigames/SquidGameManager.h"
+#include "game/state/Stats.h"
+
+using Framework::EventDispatcher;
+using Framework::EventDispatcherExtension;
+using Framework::EventID;
+using Framework::EventParam;
+
+// ---- lifecycle -------------------------------------------------------------------------------------
+
+void BotController::Start() {
+    navMeshAgent = GetComponent<engine::NavMeshAgent>();
+    if (navMeshAgent) {
+        navMeshAgent->speed = 0;
+        // Links are crossed by MoveAlongLink, so the agent waits on them for us.
+        navMeshAgent->autoTraverseOffMeshLink = false;
+    }
+    animator = GetComponent<engine::Animator>();
+    if (animator) {
+        animator->SetFloat("Speed", 0);
+        animator->SetEnabled(false);
+    }
+    stats = GetComponent<Stats>();
+    gameManager = GameManager::instance;
+
+    if (animator) animator->SetEnabled(true);
+    if (navMeshAgent) navMeshAgent->speed = speed;
+    if (stats && stats->gameFinished == 0) {
+        auto* squid = gameManager ? dynamic_cast<SquidGameManager*>(gameManager->squidGameManager.get()) : nullptr;
+        // A scene whose game manager does not name the red-light manager still has one to head for.
+        if (!squid) squid = world().FindObjectOfType<SquidGameManager>();
+        if (squid && squid->endPos1) target = squid->endPos1;
+    }
+}
+
+void BotController::OnEnable() {
+    auto& bus = EventDispatcher::Instance(world());
+    bus.RegisterListener(EventID::Green, {this, &BotController::SetGreen});
+    bus.RegisterListener(EventID::Red, {this, &BotController::SetRed});
+    bus.RegisterListener(EventID::ReChoose, {this, &BotController::ChooseBridge});
+    bus.RegisterListener(EventID::Answer, {this, &BotController::ChooseAnswer});
+    bus.RegisterListener(EventID::Result, {this, &BotController::MoveOn});
+}
+
+void BotController::OnDisable() {
+    if (!EventDispatcher::HasInstance(world())) return;
+    auto& bus = EventDispatcher::Instance(world());
+    bus.RemoveListener(EventID::Green, {this, &BotController::SetGreen});
+    bus.RemoveListener(EventID::Red, {this, &BotController::SetRed});
+    bus.RemoveListener(EventID::Answer, {this, &BotController::ChooseAnswer});
+    bus.RemoveListener(EventID::Result, {this, &BotController::MoveOn});
+    // The bridge registration stays: a bot switched off on the bridge still hears new choices when
+    // it comes back. The bus holds it weakly, so a destroyed bot is never called.
+    StopCoroutine(corDelaySetSpeed);  // a bot switched off mid-reaction starts afresh when back
+    corDelaySetSpeed = {};
+}
+
+void BotController::Update() {
+    if (!navMeshAgent || !navMeshAgent->enabled()) return;
+    if (target) navMeshAgent->SetDestination(target->position());
+    switch (stats ? stats->playing : 0) {
+        case 3: UpdatePuzzleGame(); break;
+        case 1: UpdateSquidGame(); break;
+        default: CheckSpeed(); break;
+    }
+    UpdateAnimation();
+}
+
+// ---- movement --------------------------------------------------------------------------------------
+
+bool BotController::CheckEndPath() const {
+    if (!navMeshAgent || !navMeshAgent->enabled()) return true;
+    return navMeshAgent->remainingDistance() <= navMeshAgent->stoppingDistance;
+}
+
+void BotController::CheckSpeed() {
+    if (!navMeshAgent) return;
+    navMeshAgent->speed = CheckEndPath() || (stats && stats->dead) ? 0.0f : speed;
+}
+
+void BotController::StopMoving() {
+    if (navMeshAgent && navMeshAgent->enabled()) navMeshAgent->speed = 0;
+}
+
+bool BotController::CanReachPosition(engine::Vector2 position) const {
+    if (!navMeshAgent) return false;
+    engine::NavMeshPath path;
+    if (!navMeshAgent->CalculatePath({position.x, position.y, 0}, path)) return false;
+    return path.status == engine::NavMeshPathStatus::PathComplete;
+}
+
+void BotController::UpdateAnimation() {
+    MoveAlongLink();
+    if (!animator) return;
+    float run = green ? navMeshAgent->velocity().magnitude() : FrozenRunSpeed;
+    animator->SetFloat("Speed", run, SpeedDampTime, world().time().deltaTime);
+}
+
+void BotController::MoveAlongLink() {
+    if (!navMeshAgent->isOnOffMeshLink()) return;
+    engine::OffMeshLinkData link = navMeshAgent->currentOffMeshLinkData();
+    engine::Vector3 end = link.endPos + engine::Vector3::up() * navMeshAgent->baseOffset;
+    engine::Transform& t = transform();
+    // MoveTowards lands exactly on the end point once it is within one step.
+    t.SetPosition(engine::Vector3::MoveTowards(t.position(), end, navMeshAgent->speed * world().time().deltaTime));
+    if (t.position() == end) navMeshAgent->CompleteOffMeshLink();
+}
+
+// ---- red light, green light ------------------------------------------------------------------------
+
+void BotController::SetGreen(const EventParam&) { green = true; }
+
+void BotController::SetRed(const EventParam&) { green = false; }
+
+void BotController::UpdateSquidGame() {
+    if (green && !(stats && stats->dead)) {
+        navMeshAgent->isStopped = false;
+        if (animator) animator->speed = 1;
+        return;
+    }
+    if (!corDelaySetSpeed) corDelaySetSpeed = StartCoroutine(DelaySetSpeed());
+}
+
+engine::Coroutine BotController::DelaySetSpeed() {
+    // Half the bots freeze on the next frame, the others within a second: the late ones get caught.
+    int k = world().random().Range(0, 2);
+    // While red the routine runs again each time it ends; only the reaction that freezes the bot is
+    // worth a log line, not one per bot per frame.
+    if (navMeshAgent && !navMeshAgent->isStopped) engine::Log("{}", k);
+    if (k == 1)
+        co_await engine::NextFrame{};
+    else
+        co_await engine::WaitForSeconds{world().random().Range(0.0f, 1.0f)};
+    if (!(stats && stats->dead)) {
+        if (animator) animator->speed = 0;
+        if (navMeshAgent) navMeshAgent->isStopped = true;
+    }
+    corDelaySetSpeed = {};
+}
+
+// ---- glass bridge and puzzle rooms -----------------------------------------------------------------
+
+void BotController::ChooseBridge(const EventParam&) {}
+
+void BotController::ChooseAnswer(const EventParam&) {}
+
+void BotController::MoveOn(const EventParam&) {}
+
+void BotController::UpdatePuzzleGame() {}
+
+// ---- trigger volumes -------------------------------------------------------------------------------
+
+void BotController::OnTriggerEnter(engine::Collider& other) { EnterVolume(other); }
+
+void BotController::OnTriggerStay(engine::Collider& other) { StayInVolume(other); }
+
+void BotController::EnterVolume(engine::Component& volume) {
+    if (!stats) return;
+    const std::string& tag = volume.gameObject().tag();
+    auto enterGate = [&](int32_t game, EventID event) {
+        stats->playing = game;
+        stats->checkpoint = transform().position();
+        EventDispatcherExtension::PostEvent(*this, event);
+    };
+    if (tag == "Win") {
+        stats->gameFinished = stats->playing;
+        stats->playing = 0;
+        stats->checkpoint = transform().position();
+        if (stats->gameFinished == 0 && EventDispatcher::HasInstance(world())) {
+            auto& bus = EventDispatcher::Instance(world());
+            bus.RemoveListener(EventID::Green, {this, &BotController::SetGreen});
+            bus.RemoveListener(EventID::Red, {this, &BotController::SetRed});
+        }
+    } else if (tag == "Gate1") {
+        enterGate(1, EventID::Game1);
+    } else if (tag == "Gate2") {
+        enterGate(2, EventID::Game2);
+        chooseRight = false;
+        ChooseBridge({});
+    } else if (tag == "Gate3") {
+        enterGate(3, EventID::Game3);
+    } else if (tag == "Gate4") {
+        enterGate(4, EventID::Game4);
+        world().Destroy(&gameObject());
+    } else if (tag == "Room") {
+        engine::Transform* parent = volume.transform().parent();
+        Room* r = parent ? parent->gameObject().GetComponent<Room>() : nullptr;
+        if (!r) return;
+        insideRoom = r->roomNumber;
+        if (navMeshAgent) navMeshAgent->speed = speed;
+        engine::Log("Current room: {}", insideRoom);
+    } else if (tag == "NoGround") {
+        if (navMeshAgent) navMeshAgent->SetEnabled(false);
+        if (auto* body = GetComponent<engine::Rigidbody>()) body->isKinematic = false;
+        gameObject().SetLayer(FallingLayer);
+        if (remember < currentRoom) remember = currentRoom;
+    }
+    // "Abyss" is the player's; Stats handles "Trap" for bots as for the player.
+}
+
+void BotController::StayInVolume(engine::Component& volume) {
+    const std::string& tag = volume.gameObject().tag();
+    if (tag == "NoMini") {
+        if (stats) stats->playing = 0;
+    } else if (tag == "JumpDown") {
+        // A bridge row holds its panels under child 2; the first of them is where the bot jumps to.
+        if (!chosenBridge || chosenBridge->childCount() < 3) return;
+        engine::Transform& landing = chosenBridge->GetChild(2);
+        if (landing.childCount() < 1) return;
+        target = &landing.GetChild(0);
+    }
+}
+
+FOAM_REFLECT(BotController, speed, animator, navMeshAgent, stats, gameManager, target, green, room, random,
+             chosenBridge, chooseRight, currentRoom, remember, roomInfo, insideRoom, choosingAAnswer, chooseWrong)
+FOAM_METHODS(BotController, StopMoving, CheckSpeed, EffFootStep, GoToRoom, UpdateBridgeGame)
