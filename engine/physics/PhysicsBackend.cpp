@@ -904,7 +904,11 @@ bool PhysicsBackend::ObjectMayPass(const btCollisionObject* obj, const QueryFilt
             if (!settings.LayersCollide(b->layer, f.moverLayer)) return false;
             return !b->rb->transform().IsChildOf(f.mover->collider->transform());
         }
-        return true;  // children are checked one by one
+        // A query passes the body on to the exact test only when one of its solid children is on a layer
+        // the mask takes (rays of a view cone skip characters and bullets without testing their shapes).
+        for (const ColliderProxy* c : b->children)
+            if (c && ((f.layerMask >> c->layer) & 1)) return true;
+        return false;
     }
     return false;
 }

@@ -90,6 +90,37 @@ TEST_F(PhysicsTest, QueriesFollowTheTriggerRuleAndLayerMask) {
     EXPECT_EQ(Physics::OverlapSphere(world, {0, 0, 4}, 1.2f, found, Physics::AllLayers, QueryTriggerInteraction::Ignore), 1);
 }
 
+// A body's colliders are tested one by one against the mask: a ray finds the child on a layer it takes,
+// and passes through a body none of whose children it takes.
+TEST_F(PhysicsTest, RaysSeeOnlyTheChildrenOfABodyOnTheirMaskedLayers) {
+    GameObject& body = world.CreateGameObject("Body");
+    body.transform().SetPosition({0, 0, 5});
+    body.AddComponent<Rigidbody>().isKinematic = true;
+    body.SetLayer(10);
+    body.AddComponent<BoxCollider>();
+    GameObject& shell = world.CreateGameObject("Shell");
+    shell.transform().SetParent(&body.transform(), false);
+    shell.transform().SetLocalPosition({0, 0, -2});
+    shell.SetLayer(8);
+    shell.AddComponent<BoxCollider>();
+    Box("Wall", {0, 0, 10}, {2, 2, 1}, 0);
+    Steps(1);
+    struct Case {
+        int32_t mask;
+        const char* hit;
+    };
+    const Case cases[] = {{Physics::AllLayers, "Shell"}, {1 << 10, "Body"}, {1 << 8, "Shell"}, {1 << 0, "Wall"},
+                          {1 << 3, nullptr}};
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        bool found = Physics::Raycast(world, {0, 0, 0}, Vector3::forward(), hit, 20, c.mask);
+        ASSERT_EQ(found, c.hit != nullptr) << c.mask;
+        if (found) {
+            EXPECT_EQ(hit.collider->name(), c.hit) << c.mask;
+        }
+    }
+}
+
 // The punch box: an oriented box turned 45° about Y.
 TEST_F(PhysicsTest, OverlapBoxHonoursItsOrientation) {
     Box("OnDiagonal", {2.0f, 0, 2.0f}, {0.2f, 0.2f, 0.2f});
