@@ -80,26 +80,26 @@ void GameManager::UpdateMoney(double income) {
     if (coin.transform().childCount() > 0)
         if (auto* label = coin.transform().GetChild(0).gameObject().GetComponent<engine::Text>())
             label->text = "+" + engine::text::Double(income);
-    FlyCoin(coin, income);
+    FlyCoin(coin);
 }
 
 // The coin rises, then flies to the counter; the counter counts when it lands. A coin destroyed in
 // flight ends silently (its tweens go with it); its gain shows at the counter's next change.
-void GameManager::FlyCoin(engine::GameObject& coin, double income) {
+void GameManager::FlyCoin(engine::GameObject& coin) {
     engine::Ref<GameManager> self(this);
     engine::Ref<engine::GameObject> flying(&coin);
     float top = coin.transform().position().y + CoinRiseHeight;
     engine::TweenSystem::Of(world())
         .MoveYTo(coin.transform(), top, CoinRiseTime)
         .SetEase(engine::Ease::Linear)
-        .OnComplete([self, flying, income] {
+        .OnComplete([self, flying] {
             if (!self || !flying) return;
             engine::Vector3 counter =
                 self->moneyTxt ? self->moneyTxt->transform().position() : flying->transform().position();
             engine::TweenSystem::Of(self->world())
                 .MoveTo(flying->transform(), counter, CoinFlyTime)
                 .SetEase(engine::Ease::InBack)
-                .OnComplete([self, flying, income] {
+                .OnComplete([self, flying] {
                     if (self) self->Land(flying.get());
                     if (flying) flying->world().Destroy(flying.get());
                 });

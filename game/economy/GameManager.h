@@ -58,7 +58,7 @@ private:
         engine::Ref<engine::GameObject> coin;
         double income = 0;
     };
-    void FlyCoin(engine::GameObject& coin, double income);
+    void FlyCoin(engine::GameObject& coin);
     void Land(const engine::GameObject* coin);
     void RefreshCounter();  // moneyText = money less the gains in flight
     void ShowMoney(double amount);

@@ -251,7 +251,8 @@ struct IndexScan {
             // Scanning a big sheet is bound by loading its components: the transform is recognised by
             // its address alone, mesh filters by their type without a cast.
             if (c.get() == t) continue;
-            const std::type_info& type = typeid(*c);
+            const Component& component = *c;
+            const std::type_info& type = typeid(component);
             if (type == typeid(MeshFilter)) continue;
             if (type == typeid(MeshRenderer)) {
                 renderers.push_back(static_cast<MeshRenderer*>(c.get()));
