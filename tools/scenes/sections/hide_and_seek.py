@@ -9,7 +9,7 @@ from scenelib import PALETTE, box, group, shape
 
 GARDEN_X = -110          # the garden's centre, far enough west of the arenas to stay out of sight
 GARDEN_HALF = 20         # the garden is 40 x 40
-START_DEPTH = 8          # the start room south of the garden, behind the door
+START_DEPTH = 12        # the start room south of the garden, behind the door
 DOOR_WIDTH = 6
 SPOT_GRID = [(x, z) for z in (-14, -7, 0, 7, 14) for x in (-14, -5, 5, 14)][:18]  # 18 hiding spots
 BOT_COUNT = 11
@@ -22,7 +22,7 @@ MAP = "/HideAndSeekMap"
 def garden(z):
     """The static garden: floor, hedge walls with a gap for the door in the south wall, the start room."""
     h = GARDEN_HALF
-    wall_h = 3
+    wall_h = 6  # high enough that even the biggest player cannot jump out
     hedge = "#3E8E41"
     side = (h * 2 - DOOR_WIDTH) / 2
     south_x = DOOR_WIDTH / 2 + side / 2
@@ -103,7 +103,7 @@ def bot(i, pos):
 
 def countdown_label():
     """A world-space sign over the door, read from the start room."""
-    return {"name": "Countdown", "layer": "UI", "transform": {"position": [0, 4.6, -GARDEN_HALF - 0.6], "scale": 0.01},
+    return {"name": "Countdown", "layer": "UI", "transform": {"position": [0, 4.2, -GARDEN_HALF - 0.6], "scale": 0.01},
             "components": [{"type": "RectTransform", "sizeDelta": [300, 160]},
                            {"type": "Canvas", "renderMode": "WorldSpace"}],
             "children": [{"name": "Label", "layer": "UI",
@@ -117,8 +117,8 @@ def hide_and_seek_map():
     spots = [group(f"Spot{i + 1}", (x, 0, z), [shape("Marker", "primitive:Cylinder", (0, 0.02, 0), (1.2, 0.02, 1.2), "#FFFFFF")])
              for i, (x, z) in enumerate(SPOT_GRID)]
     bots = [bot(i, (-12 + 2.4 * i, 0, -17)) for i in range(BOT_COUNT)]
-    # The door hangs in a frame scaled 12 high, so its short local drop sinks it fully into the ground.
-    door_frame = {"name": "DoorFrame", "transform": {"position": [0, 0, -h], "scale": [1, 12, 1]}, "children": [
+    # The door (6 high) hangs in a frame scaled 24 high, so its short local drop sinks it fully into the ground.
+    door_frame = {"name": "DoorFrame", "transform": {"position": [0, 0, -h], "scale": [1, 24, 1]}, "children": [
         box("Door", (0, 0.125, 0), (DOOR_WIDTH, 0.25, 0.6), "#8B5A2B")]}
     portal_out = {"name": "PortalOut", "active": False, "transform": {"position": [0, 0, 14.5]},
                   "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [2.5, 3, 2.5]},
@@ -137,7 +137,7 @@ def hide_and_seek_map():
                         "door": f"@{MAP}/DoorFrame/Door#Transform", "cdTxt": f"@{MAP}/Countdown/Label#Text", "cd": 7,
                         "portalOut": f"@{MAP}/PortalOut", "camEscape": f"@{MAP}/CamEscape", "TargetToKill": TARGET}],
         "children": [
-            group("PlayerStart", (0, 0.5, -h - START_DEPTH / 2), []),
+            group("PlayerStart", (0, 0.5, -h - 5), []),
             group("SpawnPos", (0, 0, 0), spots),
             {"name": "Bots", "active": False, "transform": {}, "children": bots},
             door_frame,
