@@ -1,4 +1,5 @@
-// The game scene headless: one frame of play (player, HUD, course), the scene's start, memory.
+// The game scene headless: one frame of play (player, HUD, course), the scene's start, memory, and
+// hide and seek: the frame that builds its map and a frame of the hunt.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -16,6 +17,9 @@
 #include "engine/input/Input.h"
 #include "game/bots/BotController.h"
 #include "game/minigames/FieldOfView.h"
+#include "engine/physics/CharacterController.h"
+#include "game/minigames/hideandseek/BotMovement.h"
+#include "game/minigames/hideandseek/TeleportPortal.h"
 
 namespace {
 
@@ -144,5 +148,64 @@ static void BM_GameSceneStart(benchmark::State& state) {
     state.counters["rss_mb"] = PeakRssMb();
 }
 BENCHMARK(BM_GameSceneStart)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+namespace {
+
+// The game scene started, and the hub's entry portal and the player's body to step into it with.
+struct HideAndSeekRun {
+    GameRun run;
+    TeleportPortal* entry = nullptr;
+    engine::CharacterController* body = nullptr;
+
+    bool Ready() {
+        if (!run.Load()) return false;
+        if (engine::GameObject* gm = run.world->Find("GameManager")) gm->SendMessage("StartGame");
+        for (int i = 0; i < 30; ++i) run.world->Step(1.0f / 60);
+        for (TeleportPortal* p : run.world->FindObjectsOfType<TeleportPortal>())
+            if (p->isIn) entry = p;
+        engine::GameObject* player = run.world->FindWithTag("Player");
+        body = player ? player->GetComponent<engine::CharacterController>() : nullptr;
+        return entry && body;
+    }
+    void Enter() { entry->OnTriggerEnter(*body); }
+};
+
+}  // namespace
+
+// The frame the player steps into the entry portal: the map built from its prefab (spots, obstacles
+// carving the navmesh, 11 bots joining the crowd), the player moved in, and that frame stepped.
+static void BM_HideAndSeekEnter(benchmark::State& state) {
+    HideAndSeekRun hs;
+    if (!hs.Ready()) {
+        state.SkipWithError("the game scene or its hide-and-seek portal did not load");
+        return;
+    }
+    for (auto _ : state) {
+        hs.Enter();
+        hs.run.world->Step(1.0f / 60);
+        state.PauseTiming();
+        if (hs.entry->map) hs.run.world->Destroy(hs.entry->map.get());
+        for (int i = 0; i < 5; ++i) hs.run.world->Step(1.0f / 60);  // the carved tiles settle
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HideAndSeekEnter)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A frame of the hunt once the door is open: the whole game scene with the 11 bots running between
+// spots and hiding.
+static void BM_HideAndSeekHuntFrame(benchmark::State& state) {
+    HideAndSeekRun hs;
+    if (!hs.Ready()) {
+        state.SkipWithError("the game scene or its hide-and-seek portal did not load");
+        return;
+    }
+    hs.Enter();
+    for (int i = 0; i < 600; ++i) hs.run.world->Step(1.0f / 60);
+    for (auto _ : state) hs.run.world->Step(1.0f / 60);
+    int hiding = 0;
+    for (BotMovement* b : hs.run.world->FindObjectsOfType<BotMovement>()) hiding += b->isHiding ? 1 : 0;
+    state.counters["bots_hiding"] = hiding;
+}
+BENCHMARK(BM_HideAndSeekHuntFrame)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

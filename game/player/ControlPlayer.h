@@ -62,9 +62,8 @@ public:
     void Hit();
     void Smash();
     void HammerToggle(bool active);
-    // A smash that hits a hide-and-seek bot; that mini-game is not part of the game yet, so the hit
-    // does nothing.
-    void HitHideAndSeekBot(engine::GameObject& /*enemy*/) {}
+    // A smash that hits a hide-and-seek bot: catches it unless it is already caught.
+    void HitHideAndSeekBot(engine::GameObject& enemy);
 
     // ---- foam surfaces: bubbles that pop and keys that sink (game/foam/ControlPlayer*.cpp and
     // ControlPlayerFoam.cpp). Standing over a keyboard's key gaps counts as ground; the foam step of

@@ -16,6 +16,7 @@
 #include "game/economy/GameManager.h"
 #include "game/events/EventDispatcher.h"
 #include "game/framework/ColorStr.h"
+#include "game/minigames/hideandseek/BotMovement.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/JumpButton.h"
 #include "game/state/SavedKeys.h"
@@ -131,6 +132,11 @@ void ControlPlayer::Smash() {
             HitHideAndSeekBot(c->gameObject());
         }
     }
+}
+
+void ControlPlayer::HitHideAndSeekBot(GameObject& enemy) {
+    BotMovement* bot = enemy.GetComponent<BotMovement>();
+    if (bot && !bot->isDead) bot->GotHit();
 }
 
 void ControlPlayer::HammerToggle(bool active) {

@@ -95,6 +95,8 @@ def hud():
              children=[rect("Coin", (0, 0.5), (45, 0), (56, 56), comps=[image("#FFD23F", cornerRadius=28)]),
                        rect("Amount", (0, 0.5), (170, 0), (200, 80), comps=[text("0", 40, bold=True)])]),
         rect("Clock", (0.5, 1), (0, -60), (300, 70), comps=[text("00:00", 40)]),
+        # Hide and seek's catch counter ("捕获 3 / 10"), empty outside the hunt.
+        rect("CountEnemy", (0.5, 1), (0, -230), (600, 80), comps=[text("", 48, color="#FFFFFF", bold=True)]),
         rect("Coins", (0.5, 0.5), (0, 0), (10, 10)),
         # The two sound toggles: a track with a knob that slides to "on" (left) or "off" (right).
         sound_toggle("MusicToggle", "音乐", -420, 1),

@@ -105,6 +105,8 @@ def game_scene(track):
         {"name": "UIManager", "components": [{"type": "UIManager", "tipText": "@/Canvas/Tip#Text",
                                                  "loser": "@/Canvas/Loser", "jumpBtn": "@/Canvas/JumpButton",
                                                  "smashBtn": "@/Canvas/SmashButton",
+                                                 "countEnemy": "@/Canvas/CountEnemy#Text",
+                                                 "mainControl": "@/Canvas/Joystick",
                                                  "playBtn": "@/Canvas/PlayButton",
                                                  "SomeThingHolder": "@/Canvas/Coins#Transform",
                                                  "noti": "prefab:prefabs/NoNetworkNotice",
@@ -115,6 +117,7 @@ def game_scene(track):
                                                  "moneyTxt": "@/Canvas/Money/Amount#Text",
                                                  "timePlayedTxt": "@/Canvas/Clock#Text",
                                                  "squidGameManager": "@/Course/RedLightField#SquidGameManager",
+                                                 "wayOutOfHideNSeek": "@/Course/HideAndSeekPortalSpot/WayOut#Transform",
                                                  "animCoinTemplate": "prefab:prefabs/FlyingCoin"}]},
         # The publisher framework's entry object with its minor-protection component.
         {"name": "GameEntry", "components": [{"type": "Kelvanor::GameEntry"}, {"type": "Kelvanor::Antiaddiction"}]},
