@@ -237,6 +237,20 @@ void ItemShop::ShowTip(const std::string& tip) {
     if (UIManager* ui = UIManager::Of(world())) ui->ShowTipText(tip, kTipSeconds);
 }
 
-FOAM_REFLECT(ItemShop, price, type, priceOnBtn, enoughBtn, notEnoughBtn, id, unlockedPet, isUnlocked, isUsing,
-             isUsingToken, stats, catalogue)
+// "type" names the component in scene files, so the item type is read and dumped as "itemType".
+void ItemShop::Bind(TypeBuilder<ItemShop>& t) {
+    t.Field<&ItemShop::price>("price")
+        .Field<&ItemShop::type>("itemType")
+        .Field<&ItemShop::priceOnBtn>("priceOnBtn")
+        .Field<&ItemShop::enoughBtn>("enoughBtn")
+        .Field<&ItemShop::notEnoughBtn>("notEnoughBtn")
+        .Field<&ItemShop::id>("id")
+        .Field<&ItemShop::unlockedPet>("unlockedPet")
+        .Field<&ItemShop::isUsingToken>("isUsingToken")
+        .Field<&ItemShop::isUnlocked>("isUnlocked")
+        .Field<&ItemShop::isUsing>("isUsing")
+        .Field<&ItemShop::stats>("stats")
+        .Field<&ItemShop::catalogue>("catalogue");
+}
+FOAM_BIND(ItemShop)
 FOAM_METHODS(ItemShop, GetReward, UnlockPet, UnlockSkin, EquipPet, EquipClothes, CheckIfBuyable, Pay)

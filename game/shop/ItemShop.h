@@ -21,6 +21,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
 #include "game/shop/ShopItem.h"
 
 namespace engine {
@@ -56,6 +57,8 @@ public:
     bool isUsing = false;
     engine::Ref<Stats> stats;
     std::string catalogue;  // data file of prices; empty: `price` as set in the scene
+
+    static void Bind(engine::TypeBuilder<ItemShop>& type);
 
 protected:
     void Awake() override;

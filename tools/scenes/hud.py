@@ -1,5 +1,6 @@
 """The game scene's HUD canvas: stick, look area, jump, size slider, counters, toggles, boosters, panels."""
 from scenelib import UI_LAYER, image, rect, text
+from shop_ui import shop_button, shop_panel
 
 
 def start_booster(name, title, color, x, reward):
@@ -143,6 +144,9 @@ def hud():
                                                                   {"target": "@/Player#Stats", "operation": "ResetGame"},
                                                                   {"target": "@/Canvas/Loser#PanelSwitch", "operation": "Hide"}]}],
                             children=[rect("Label", (0.5, 0.5), (0, 0), (360, 110), comps=[text("回到起点", 44)])])]),
+        # The shop: its button under the lives and the panel of item cards it opens.
+        shop_button(),
+        shop_panel(),
         # Where pop-up notices (the no-network notice) appear, above everything else.
         rect("Popups", (0.5, 0.5), (0, 0), (0, 0), pivot=(0.5, 0.5), anchor_max=(0.5, 0.5)),
     ]
