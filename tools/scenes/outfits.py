@@ -72,3 +72,13 @@ def holder(name, variants, pos=(0, 0, 0), shown=None):
             v = dict(v, active=False)
         children.append(v)
     return group(name, pos, children)
+
+
+def bot_outfit(bot_path):
+    """A bot's random outfit for a character rig with the player's joints (Hips/Spine/Head): the holders to put
+    under each joint and the BotRandomSkins component (for the bot's root object at `bot_path`) that draws
+    one variant of each on every enable."""
+    holders = {"Head": holder("Toc", hair()), "Spine": holder("Ao", tops()), "Hips": holder("Quan", bottoms())}
+    component = {"type": "BotRandomSkins", "toc": bot_path + "/Hips/Spine/Head/Toc#Transform",
+                 "ao": bot_path + "/Hips/Spine/Ao#Transform", "quan": bot_path + "/Hips/Quan#Transform"}
+    return holders, component
