@@ -27,7 +27,7 @@ def tops():
             shape("Body", "primitive:Capsule", (0, 0.25, 0), (0.58, 0.62, 0.48), red),
             shape("Star", "primitive:Sphere", (0, 0.32, 0.23), (0.16, 0.16, 0.05), "#FFFFFF")]),
         group("Armor", (0, 0, 0), [
-            shape("Chest", "primitive:Box", (0, 0.3, 0), (0.62, 0.5, 0.5), gold),
+            shape("Chest", "primitive:Box", (0, 0.4, 0), (0.64, 0.8, 0.52), gold),
             shape("ShoulderL", "primitive:Sphere", (-0.36, 0.52, 0), 0.24, gold),
             shape("ShoulderR", "primitive:Sphere", (0.36, 0.52, 0), 0.24, gold),
             shape("Gem", "primitive:Sphere", (0, 0.36, 0.26), 0.12, "#FF3B5C")]),

@@ -9,7 +9,7 @@ from scenelib import ASSETS, image, rect, text
 
 CATALOGUE = "data/shop"
 PET_TITLES = ["小黄鸡", "小白兔", "小粉猪"]
-PET_COLORS = ["#FFE14D", "#F4F4F4", "#FF9EB5"]
+PET_COLORS = ["#FFE14D", "#C8C8DC", "#FF9EB5"]  # the bunny is white: its icon is a shade darker than the card
 BOOSTERS = {"speed": ("加速道具", "#3FA9F5"), "hp": ("生命+1", "#FF3B5C"), "shield": ("护盾道具", "#9B59B6")}
 CARD_HEIGHT = 150
 
