@@ -6,8 +6,8 @@
 
 #include "engine/io/RecordFile.h"
 
-void ShopItem::Bind(engine::TypeBuilder<ShopItem>& type) {
-    type.Field<&ShopItem::card>("card").Field<&ShopItem::type>("type").Field<&ShopItem::id>("id").Field<&ShopItem::price>(
+void ShopItem::Bind(engine::TypeBuilder<ShopItem>& t) {
+    t.Field<&ShopItem::card>("card").Field<&ShopItem::type>("type").Field<&ShopItem::id>("id").Field<&ShopItem::price>(
         "price");
 }
 FOAM_BIND(ShopItem)
