@@ -13,6 +13,7 @@
 #include "game/ads/AdService.h"
 #include "game/audio/GlobalAudioPlayer.h"
 #include "game/economy/GameManager.h"
+#include "game/shop/ShopCatalogue.h"
 #include "game/state/SavedKeys.h"
 #include "game/state/Stats.h"
 #include "game/ui/UIManager.h"
@@ -40,15 +41,13 @@ void ItemShop::Awake() {
 
 void ItemShop::TakePriceFromCatalogue() {
     if (catalogue.empty()) return;
-    std::vector<ShopItem> items;
-    std::string error;
-    const std::string& name = gameObject().name();
-    if (!LoadShopCatalogue(catalogue, &world(), items, error)) {
-        LogError("shop card \"{}\": {}", name, error);
+    const std::vector<ShopItem>* items = ShopCatalogue::Of(world()).Get(world(), catalogue);
+    if (!items) {  // the catalogue reported its own errors
         forSale_ = false;
         return;
     }
-    for (const ShopItem& item : items) {
+    const std::string& name = gameObject().name();
+    for (const ShopItem& item : *items) {
         if (item.card != name) continue;
         if (item.type != type || ((type == itemType::pet || type == itemType::skins) && item.id != id)) {
             LogError("shop card \"{}\": {} sells another item (type {}, id {}) than the card (type {}, id {})", name,

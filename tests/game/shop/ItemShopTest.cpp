@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/player/SkinController.h"
 #include "game/state/SavedKeys.h"
 #include "tests/game/shop/ShopTestWorld.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -173,15 +175,40 @@ TEST_F(ItemShopTest, PricesComeFromTheCatalogueAndACardItCannotPriceSellsNothing
     engine::CaptureLogSink log;
     engine::ScopedLogSink scope(log);
     Card unknown = MakeCard("NotInTheCatalogue", itemType::speed, 0, 0, "assets/data/shop");
+    Card otherType = MakeCard(first.card, itemType::pet, 0, 0, "assets/data/shop");
     t.Step();
     EXPECT_EQ(priced.shop->price, first.price);
     EXPECT_TRUE(priced.enough->interactable);
-    EXPECT_FALSE(unknown.enough->interactable);
-    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u);
-    EXPECT_NE(log.entries().back().text.find("NotInTheCatalogue"), std::string::npos);
+    for (Card* c : {&unknown, &otherType}) {
+        EXPECT_FALSE(c->enough->interactable);
+        EXPECT_FALSE(c->notEnough->interactable);
+        EXPECT_EQ(c->price->text, "-");
+    }
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 2u);
+    EXPECT_NE(log.entries()[0].text.find("NotInTheCatalogue"), std::string::npos);
+    EXPECT_NE(log.entries()[1].text.find("sells another item"), std::string::npos);
     double before = GameManager::money;
     unknown.shop->Pay();
     EXPECT_EQ(GameManager::money, before);
+}
+
+TEST_F(ItemShopTest, ABrokenCatalogueIsReportedOnceAndItsCardsSellNothing) {
+    test_support::TempDir dir("foam-shop");
+    std::string path = dir.path + "/shop.json";
+    std::ofstream(path) << R"([{"card": "ShopSpeed", "type": "speed", "price": -1}])";
+    GameManager::money = 1000;
+    engine::CaptureLogSink log;
+    engine::ScopedLogSink scope(log);
+    Card a = MakeCard("ShopSpeed", itemType::speed, 0, 0, path);
+    Card b = MakeCard("ShopLife", itemType::hp, 0, 0, path);
+    t.Step();
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_NE(log.entries()[0].text.find(path), std::string::npos);
+    for (Card* c : {&a, &b}) {
+        c->enough->Press();
+        EXPECT_FALSE(c->enough->interactable);
+    }
+    EXPECT_EQ(GameManager::money, 1000);
 }
 
 }  // namespace
