@@ -142,9 +142,7 @@ void ItemShop::CheckIfBuyable() {
 void ItemShop::Pay() {
     if (!forSale_ || price > GameManager::money) return;
     GameManager* manager = ManagerOf(world());
-    // Boosters and lives go to the player's stats: without them nothing would be delivered for the money.
-    bool needsStats = type == itemType::speed || type == itemType::hp || type == itemType::shield;
-    if (!manager || (needsStats && !stats)) return;
+    if (!manager || (GoesToStats() && !stats)) return;
     manager->UpdateMoney(-price);
     GlobalAudioPlayer::PlaySFX("Buy");
     switch (type) {
@@ -158,19 +156,20 @@ void ItemShop::Pay() {
 }
 
 void ItemShop::GetReward() {
+    if (GoesToStats() && !stats) return;  // no tip for a reward that could not be granted
     GlobalAudioPlayer::PlaySFX("Buy");
     switch (type) {
         case itemType::speed:
-            if (stats) stats->UpdateSpeed(1);
+            stats->UpdateSpeed(1);
             ShowTip("恭喜你，速度加倍！！");
             break;
         case itemType::hp:
             ShowTip("恭喜你，生命+1！！");
-            if (stats) stats->UpdateHP(1);
+            stats->UpdateHP(1);
             break;
         case itemType::shield:
             ShowTip("恭喜你，获得护盾！！");
-            if (stats) stats->UpdateShield(1);
+            stats->UpdateShield(1);
             break;
         case itemType::pet:
             UnlockPet();
@@ -211,6 +210,11 @@ void ItemShop::Equip(bool pet) {
     if (GameObject* mark = OwnedChild(1)) mark->SetActive(true);
     // The other cards of the kind read the key again and drop their in-use marks.
     RaiseBoughtItem();
+}
+
+// Boosters and lives are kept by the player's stats: without them there is nothing to hand over.
+bool ItemShop::GoesToStats() const {
+    return type == itemType::speed || type == itemType::hp || type == itemType::shield;
 }
 
 void ItemShop::SetShown(const Ref<GameObject>& object, bool shown) {

@@ -71,6 +71,7 @@ private:
     void Subscribe();
     void Unlock(bool pet);
     void Equip(bool pet);
+    bool GoesToStats() const;
     void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
     engine::GameObject* PurchaseGroup() const;
     engine::GameObject* OwnedChild(int index) const;  // 0 the equip button, 1 the in-use mark

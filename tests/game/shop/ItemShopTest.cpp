@@ -51,6 +51,15 @@ TEST_F(ItemShopTest, ExactlyOnePriceButtonShowsAndAnExactBalanceBuysDownToZero) 
     card.shop->gameObject().SendMessage("GetReward");
     EXPECT_EQ(stats->countSpeedBooster, before + 2);
     EXPECT_EQ(ui->tipText->text, "恭喜你，速度加倍！！");
+
+    // With no player's stats to hand a booster to, neither money nor a reward claims success.
+    ui->HideTipText();
+    card.shop->stats = nullptr;
+    GameManager::money = 500;
+    card.shop->Pay();
+    card.shop->gameObject().SendMessage("GetReward");
+    EXPECT_EQ(GameManager::money, 500);
+    EXPECT_EQ(ui->tipText->text, "");
 }
 
 TEST_F(ItemShopTest, TheLifeCardCannotBePressedFromTenLives) {
