@@ -1,5 +1,6 @@
 """The game scene's HUD canvas: stick, look area, jump, size slider, counters, toggles, boosters, panels."""
 from scenelib import UI_LAYER, image, rect, text
+from shop_ui import shop_button, shop_panel
 
 
 def start_booster(name, title, color, x, reward):
@@ -153,6 +154,9 @@ def hud():
                        rect("Bar", (0.5, 0.5), (70, 0), (500, 40),
                             comps=[image("#FF5A5F", imageType=3, fillMethod=0, fillAmount=1, cornerRadius=20,
                                          raycastTarget=False)])]),
+        # The shop: its button under the lives and the panel of item cards it opens.
+        shop_button(),
+        shop_panel(),
         # Where pop-up notices (the no-network notice) appear, above everything else.
         rect("Popups", (0.5, 0.5), (0, 0), (0, 0), pivot=(0.5, 0.5), anchor_max=(0.5, 0.5)),
     ]

@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenelib import ASSETS, UI_LAYER, Course, image, rect, text, write_json  # noqa: E402
 from hud import hud  # noqa: E402
-from player import player  # noqa: E402
+from player import pets, player  # noqa: E402
 from sections import SECTIONS  # noqa: E402
 from sections.prop_run import BELT_STRIPES, belt_stripes  # noqa: E402
 
@@ -131,6 +131,7 @@ def game_scene(track):
         {"name": "Audio", "components": [{"type": "AudioSource", "playOnAwake": False}, audio_player()]},
         {"name": "Course", "children": track.objects},
         player(),
+        pets(),
         hud(),
     ]
     return {"objects": objs}

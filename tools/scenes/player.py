@@ -1,5 +1,9 @@
 """The player's character: mover, animator, stats, controller and its rig of primitives."""
-from scenelib import DEADLY_LAYER, PALETTE, PLAYER_LAYER, shape
+from outfits import bottoms, holder, tops
+from scenelib import DEADLY_LAYER, PALETTE, PLAYER_LAYER, group, shape
+
+PET_SCALE = 2.5
+SKIN_AT_START = 2  # the outfit owned from the start; SkinController shows the saved one at first start
 
 
 def player():
@@ -30,13 +34,19 @@ def player():
              # The hammer, out only in hide-and-seek; its smash hits bots and the props they hide as.
              "hammer": "@/Player/Hips/Spine/RightArm/Hammer", "smashEff": "@/Player/SmashEffect#ParticleEffect",
              "targetMask": ["Bot"], "boxX": 1, "BoxY": 1, "BoxZ": 1},
+            # Skins: child `id` of the top and bottom holders is worn.
+            {"type": "SkinController", "ao": "@/Player/Hips/Spine/Ao#Transform", "quan": "@/Player/Hips/Quan#Transform"},
         ],
         "children": [
             {"name": "CameraRoot", "transform": {"position": [0, 1.4, 0]}},
+            # Where the pet trots (behind, to the right) and what it looks at (ahead of the player).
+            {"name": "PetSpot", "transform": {"position": [0.9, 0, -0.9]}},
+            {"name": "PetLook", "transform": {"position": [0.9, 0.4, 3]}},
             # The rig: joints are empty objects at the pivots, the meshes hang below them.
             {"name": "Hips", "transform": {"position": [0, 0.6, 0]}, "children": [
                 {"name": "Spine", "transform": {"position": [0, 0, 0]}, "children": [
                     shape("Body", "primitive:Capsule", (0, 0.25, 0), (0.55, 0.6, 0.45), body_color),
+                    holder("Ao", tops(), shown=SKIN_AT_START),
                     {"name": "Head", "transform": {"position": [0, 0.75, 0]}, "children": [
                         shape("Face", "primitive:Sphere", (0, 0.2, 0), 0.42, PALETTE["skin"],
                               children=[shape("EyeL", "primitive:Sphere", (-0.22, 0.08, 0.42), 0.18, PALETTE["dark"]),
@@ -49,6 +59,7 @@ def player():
                             shape("Handle", "primitive:Cylinder", (0, 0, 0.3), (0.07, 0.35, 0.07), "#8B5A2B", rot=(90, 0, 0)),
                             shape("Head", "primitive:Box", (0, 0, 0.7), (0.5, 0.3, 0.3), PALETTE["saw"])]}]},
                 ]},
+                holder("Quan", bottoms(), shown=SKIN_AT_START),
                 {"name": "LeftLeg", "transform": {"position": [-0.14, 0, 0]}, "children": [
                     shape("Mesh", "primitive:Capsule", (0, -0.3, 0), (0.18, 0.3, 0.18), PALETTE["dark"])]},
                 {"name": "RightLeg", "transform": {"position": [0.14, 0, 0]}, "children": [
@@ -72,3 +83,36 @@ def player():
                              "startLifetime": 0.6, "startSpeed": 0.2}]},
         ],
     }
+
+
+def pet_models():
+    """One small animal per pet id, facing +Z, feet at the holder's origin."""
+    return [
+        group("Chick", (0, 0, 0), [
+            shape("Body", "primitive:Sphere", (0, 0.25, 0), 0.42, "#FFE14D"),
+            shape("Head", "primitive:Sphere", (0, 0.52, 0.1), 0.28, "#FFE14D"),
+            shape("Beak", "primitive:Box", (0, 0.5, 0.26), (0.1, 0.06, 0.12), "#FF9F1C"),
+            shape("EyeL", "primitive:Sphere", (-0.08, 0.57, 0.22), 0.05, PALETTE["dark"]),
+            shape("EyeR", "primitive:Sphere", (0.08, 0.57, 0.22), 0.05, PALETTE["dark"])]),
+        group("Bunny", (0, 0, 0), [
+            shape("Body", "primitive:Sphere", (0, 0.22, 0), (0.4, 0.36, 0.46), "#F4F4F4"),
+            shape("Head", "primitive:Sphere", (0, 0.45, 0.18), 0.28, "#F4F4F4"),
+            shape("EarL", "primitive:Capsule", (-0.07, 0.7, 0.14), (0.07, 0.2, 0.05), "#FFC0CB"),
+            shape("EarR", "primitive:Capsule", (0.07, 0.7, 0.14), (0.07, 0.2, 0.05), "#FFC0CB"),
+            shape("Tail", "primitive:Sphere", (0, 0.25, -0.24), 0.12, "#FFFFFF")]),
+        group("Piglet", (0, 0, 0), [
+            shape("Body", "primitive:Capsule", (0, 0.24, 0), (0.36, 0.28, 0.36), "#FF9EB5", rot=(90, 0, 0)),
+            shape("Snout", "primitive:Cylinder", (0, 0.27, 0.36), (0.14, 0.04, 0.14), "#FF7A9C", rot=(90, 0, 0)),
+            shape("EarL", "primitive:Box", (-0.1, 0.45, 0.22), (0.08, 0.08, 0.03), "#FF7A9C"),
+            shape("EarR", "primitive:Box", (0.1, 0.45, 0.22), (0.08, 0.08, 0.03), "#FF7A9C")]),
+    ]
+
+
+def pets():
+    """The pet holder, beside the player and outside its hierarchy: BasicPetMovement shows the equipped model
+    and moves the holder after the player."""
+    holder = group("Pets", (0.9, 5, -0.9), [dict(m, active=False) for m in pet_models()],
+                   components=[{"type": "BasicPetMovement", "targetToMove": "@/Player/PetSpot#Transform",
+                                "targetToLook": "@/Player/PetLook#Transform"}])
+    holder["transform"]["scale"] = [PET_SCALE] * 3  # about knee-high to the player at its usual size
+    return holder
