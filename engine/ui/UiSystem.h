@@ -55,6 +55,9 @@ public:
     void PostLateUpdate(World& world, float dt) override;
     int order() const override { return 1000; }  // after the camera rig and everything that moves UI
 
+    // The enabled selectables (buttons, toggles, sliders) in the order they were enabled.
+    const std::vector<Selectable*>& selectables() const { return selectables_; }
+
     // Engine-internal registration (OnEnable / OnDisable of the components).
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
