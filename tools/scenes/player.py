@@ -30,6 +30,8 @@ def player():
              # The hammer, out only in hide-and-seek; its smash hits bots and the props they hide as.
              "hammer": "@/Player/Hips/Spine/RightArm/Hammer", "smashEff": "@/Player/SmashEffect#ParticleEffect",
              "targetMask": ["Bot"], "boxX": 1, "BoxY": 1, "BoxZ": 1},
+            # Keyboard and gamepad bindings (the save folder's controls.ini): look, jump, size, boosters, pause.
+            {"type": "PlayerControls"},
         ],
         "children": [
             {"name": "CameraRoot", "transform": {"position": [0, 1.4, 0]}},
