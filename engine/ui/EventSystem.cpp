@@ -7,7 +7,9 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/PointerHandlers.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
@@ -176,13 +178,17 @@ bool EventSystem::Reachable(GameObject& object, Vector2& centre) const {
     if (!object.activeInHierarchy()) return false;
     auto* s = object.GetComponent<Selectable>();
     if (!s || !s->isActiveAndEnabled() || !s->IsInteractable()) return false;
-    std::optional<Vector2> point = ui_->ScreenPointOf(object);
-    if (!point) return false;
+    // The layout is fresh (RefreshTargets): read the rectangle as it is, on screen-space canvases only.
+    auto* rt = object.GetComponent<RectTransform>();
+    if (!rt) return false;
+    for (Transform* t = &object.transform(); t; t = t->parent())
+        if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->isWorldSpace()) return false;
+    Vector2 point = rt->screenRect().center();
     // What a finger would hit there must be this object or a part of it.
-    GameObject* hit = ui_->Raycast(*point);
+    GameObject* hit = ui_->Raycast(point);
     for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
         if (&t->gameObject() == &object) {
-            centre = *point;
+            centre = point;
             return true;
         }
     return false;

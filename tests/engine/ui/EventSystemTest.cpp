@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "UiTestScene.h"
 
 namespace engine::test {
@@ -150,6 +151,13 @@ protected:
         input.SetGamepadButton(b, false);
         Frame();
     }
+    // Quads of the frame drawn around the selection.
+    int FrameQuads() {
+        int n = 0;
+        for (const UiDrawItem& item : UiSystem::Of(world).drawList().items)
+            n += item.kind == UiDrawItem::Kind::Quad && item.quad.color == UiSystem::Of(world).selectionFrameColor;
+        return n;
+    }
     std::string Selected() {
         GameObject* s = EventSystem::Of(world).selected();
         return s ? s->name() : "";
@@ -189,6 +197,7 @@ TEST_F(PadNavigationTest, DpadMovesTheSelectionSouthSubmitsEastCancels) {
     }
     Button& below = *world.Find("Below")->GetComponent<Button>();
     EXPECT_TRUE(below.isSelected());
+    EXPECT_EQ(FrameQuads(), 4) << "the selection is framed";
 
     Pad(GamepadButton::South);
     EXPECT_EQ(clicked, "Below;");
@@ -197,6 +206,7 @@ TEST_F(PadNavigationTest, DpadMovesTheSelectionSouthSubmitsEastCancels) {
     Pad(GamepadButton::East);
     EXPECT_EQ(Selected(), "");
     EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(FrameQuads(), 0);
     Pad(GamepadButton::East);  // nothing selected any more: left to the game
     EXPECT_EQ(cancels, 1);
 
