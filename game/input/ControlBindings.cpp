@@ -33,7 +33,8 @@ ControlBindings::ControlBindings() {
     set(Action::Shrink, KeyCode::Minus, {GamepadButton::LeftTrigger, GamepadButton::LeftShoulder});
     set(Action::SpeedBooster, KeyCode::Alpha1, {GamepadButton::West});
     set(Action::ShieldBooster, KeyCode::Alpha2, {GamepadButton::East});
-    set(Action::Pause, KeyCode::Escape, {GamepadButton::Start});
+    // Escape (also Android's back key) is left to the pause panel itself, so one press is one toggle.
+    set(Action::Pause, KeyCode::None, {GamepadButton::Start});
     // The punch key (keypad 5) is read by the punch itself; the pad's North stands in for it.
     set(Action::Attack, KeyCode::None, {GamepadButton::North});
 }

@@ -6,7 +6,9 @@
 // engine/input/KeyCode.h ("Space", "E", "Alpha1", "None" for no key), button names those of
 // engine/input/Gamepad.h ("South", "RightTrigger", …). A line that cannot be used is reported with the
 // file, the line and what was wrong, and that binding keeps its default; a missing file means the
-// defaults. Movement (WASD / arrows / left stick) and the look stick (right stick) are not rebound.
+// defaults. An input bound to two actions stays with the first in Action's order and leaves the other.
+// Movement (WASD / arrows / left stick) and the look stick (right stick) are not rebound; the UI's pad
+// navigation (d-pad, South, East) takes those buttons only while something is selected.
 #pragma once
 
 #include <array>

@@ -18,16 +18,18 @@ TEST(ControlBindings, AFileRebindsKeysButtonsAndTheLookSpeed) {
             "jump.key = W   # odd, but allowed\n"
             "jump.pad = North\n"
             "attack.pad = None\n"
+            "shield.key = none\n"
             "grow.pad = RightShoulder\n"
-            "pause.key = none\n"
+            "pause.key = Escape\n"
             "look.speed = 240\n",
             "controls.ini", problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_EQ(b.Get(Action::Jump).key, KeyCode::W);
     EXPECT_EQ(b.Get(Action::Jump).pad, std::vector<GamepadButton>{GamepadButton::North});
     EXPECT_TRUE(b.Get(Action::Attack).pad.empty());
+    EXPECT_EQ(b.Get(Action::ShieldBooster).key, KeyCode::None);
     EXPECT_EQ(b.Get(Action::Grow).pad, std::vector<GamepadButton>{GamepadButton::RightShoulder});
-    EXPECT_EQ(b.Get(Action::Pause).key, KeyCode::None);
+    EXPECT_EQ(b.Get(Action::Pause).key, KeyCode::Escape);
     EXPECT_EQ(b.Get(Action::Pause).pad, std::vector<GamepadButton>{GamepadButton::Start});  // untouched
     EXPECT_FLOAT_EQ(b.lookSpeed, 240);
 }

@@ -136,7 +136,11 @@ TEST_F(PlayerControlsTest, WestAndEastUseTheBoostersAndStartSendsTogglePause) {
     auto& probe = ui.AddComponent<PauseProbe>();
     Tap(GamepadButton::Start);
     EXPECT_EQ(probe.toggles, 1);
-    input.TapKey(KeyCode::Escape);  // the keyboard's pause key
+    ControlBindings b;
+    std::vector<std::string> problems;
+    b.Parse("pause.key = P\n", "c.ini", problems);
+    controls->SetBindings(b);
+    input.TapKey(KeyCode::P);  // a keyboard pause key, once bound
     Frames(1);
     EXPECT_EQ(probe.toggles, 2);
 }
