@@ -77,6 +77,16 @@ void ControlBindings::Parse(const std::string& text, const std::string& fileName
             continue;
         }
 
+        if (name == "look.invertY") {
+            if (value != "true" && value != "false") {
+                report(std::string("look.invertY: expected true or false, got '") + value + "'; keeping " +
+                       (lookInvertY ? "true" : "false"));
+                continue;
+            }
+            lookInvertY = value == "true";
+            continue;
+        }
+
         size_t dot = name.find('.');
         std::string actionName = name.substr(0, dot);
         std::string device = dot == std::string::npos ? "" : name.substr(dot + 1);
@@ -85,7 +95,7 @@ void ControlBindings::Parse(const std::string& text, const std::string& fileName
             if (actionName == kActionNames[a]) action = a;
         if (action < 0 || (device != "key" && device != "pad")) {
             report("unknown setting '" + name + "' (ACTION.key or ACTION.pad, ACTION one of jump, grow, shrink, speed, "
-                   "shield, pause, attack; or look.speed)");
+                   "shield, pause, attack; or look.speed, look.invertY)");
             continue;
         }
         Binding& binding = bindings_[static_cast<size_t>(action)];

@@ -2,7 +2,7 @@
 // controls file in the save folder.
 //
 // The file ("controls.ini") holds one binding a line, "ACTION.key = KEY" or "ACTION.pad = BUTTON[, BUTTON]",
-// and the look speed, "look.speed = DEGREES"; '#' starts a comment. Key names are those of
+// the look speed, "look.speed = DEGREES", and "look.invertY = true|false"; '#' starts a comment. Key names are those of
 // engine/input/KeyCode.h ("Space", "E", "Alpha1", "None" for no key), button names those of
 // engine/input/Gamepad.h ("South", "RightTrigger", …). A line that cannot be used is reported with the
 // file, the line and what was wrong, and that binding keeps its default; a missing file means the
@@ -44,6 +44,7 @@ public:
     static const char* ActionName(Action action);  // "jump", "grow", … as written in the file
 
     float lookSpeed = 120;  // degrees per second at full deflection of the right stick
+    bool lookInvertY = false;  // true: stick up looks down
 
 private:
     std::array<Binding, kActionCount> bindings_;

@@ -51,7 +51,7 @@ Vector2 PlayerControls::LookDelta() const {
     Vector2 look = Input::Of(world()).lookAxes();
     // Unscaled time: the camera turns at the same rate whatever the frame rate or a slowed game.
     float step = bindings_.lookSpeed * world().time().unscaledDeltaTime;
-    return {look.x * step, look.y * step};
+    return {look.x * step, (bindings_.lookInvertY ? -look.y : look.y) * step};
 }
 
 void PlayerControls::Update() {

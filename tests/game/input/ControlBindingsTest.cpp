@@ -21,7 +21,8 @@ TEST(ControlBindings, AFileRebindsKeysButtonsAndTheLookSpeed) {
             "shield.key = none\n"
             "grow.pad = RightShoulder\n"
             "pause.key = Escape\n"
-            "look.speed = 240\n",
+            "look.speed = 240\n"
+            "look.invertY = true\n",
             "controls.ini", problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_EQ(b.Get(Action::Jump).key, KeyCode::W);
@@ -32,6 +33,7 @@ TEST(ControlBindings, AFileRebindsKeysButtonsAndTheLookSpeed) {
     EXPECT_EQ(b.Get(Action::Pause).key, KeyCode::Escape);
     EXPECT_EQ(b.Get(Action::Pause).pad, std::vector<GamepadButton>{GamepadButton::Start});  // untouched
     EXPECT_FLOAT_EQ(b.lookSpeed, 240);
+    EXPECT_TRUE(b.lookInvertY);
 }
 
 TEST(ControlBindings, BadLinesAreReportedAndKeepTheDefault) {
@@ -49,6 +51,7 @@ TEST(ControlBindings, BadLinesAreReportedAndKeepTheDefault) {
              {"look.speed = fast", "c.ini:1: look.speed: expected degrees per second within 10..720, got 'fast'; keeping 120"},
              {"look.speed = 1e9", "c.ini:1: look.speed: expected degrees per second within 10..720"},
              {"look.speed = 90x", "c.ini:1: look.speed: expected degrees"},
+             {"look.invertY = yes", "c.ini:1: look.invertY: expected true or false, got 'yes'; keeping false"},
          }) {
         ControlBindings b;
         std::vector<std::string> problems;
@@ -60,6 +63,7 @@ TEST(ControlBindings, BadLinesAreReportedAndKeepTheDefault) {
             EXPECT_EQ(b.Get(Action(a)).pad, defaults.Get(Action(a)).pad) << c.line;
         }
         EXPECT_FLOAT_EQ(b.lookSpeed, defaults.lookSpeed);
+        EXPECT_EQ(b.lookInvertY, defaults.lookInvertY);
     }
 }
 

@@ -91,6 +91,11 @@ TEST_F(PlayerControlsTest, RightStickTurnsTheCameraAtTheLookSpeed) {
     Frames(60);
     EXPECT_FLOAT_EQ(player->_vexloTargetYaw, yaw1);
     EXPECT_FLOAT_EQ(player->_vexloTargetPitch, player->BottomClamp);
+    ControlBindings inverted;
+    inverted.lookInvertY = true;
+    controls->SetBindings(inverted);
+    Frames(90);
+    EXPECT_FLOAT_EQ(player->_vexloTargetPitch, player->TopClamp);
 }
 
 TEST_F(PlayerControlsTest, TriggersAndShouldersMoveTheSizeSliderAsADragWould) {
@@ -111,6 +116,13 @@ TEST_F(PlayerControlsTest, TriggersAndShouldersMoveTheSizeSliderAsADragWould) {
     input.SetGamepadButton(GamepadButton::LeftShoulder, true);
     Frames(120);
     EXPECT_FLOAT_EQ(slider.value, 1) << "held to the end of the slider";
+    input.SetGamepadButton(GamepadButton::LeftShoulder, false);
+    input.PressKey(KeyCode::Equals);  // the keyboard's grow key
+    Frames(15);
+    EXPECT_NEAR(slider.value, 2, 0.15f);
+    input.ReleaseKey(KeyCode::Equals);
+    input.SetGamepadButton(GamepadButton::LeftShoulder, true);
+    Frames(60);
     // Both ways at once cancel out; a hidden slider (in a mini-game) is left alone.
     input.SetGamepadAxis(GamepadAxis::RightTrigger, 1);
     Frames(10);
