@@ -127,6 +127,12 @@ std::optional<Json> ScenarioRunner::ReadField(engine::World& world, const std::s
     return std::nullopt;
 }
 
+void ScenarioRunner::PlugInPad(engine::Input& input) {
+    if (padPlugged_) return;
+    padPlugged_ = true;
+    input.SetGamepadCount(1);
+}
+
 bool ScenarioRunner::Fail(const ScriptCommand& cmd, const std::string& why) {
     engine::LogError("{}:{}: {}", fileName_, cmd.line, why);
     return false;
@@ -169,6 +175,35 @@ bool ScenarioRunner::Execute(const ScriptCommand& cmd) {
             } else {
                 input.ReleaseKey(key);
             }
+            return true;
+        }
+        case Kind::Pad:
+        case Kind::PadStick: {
+            PlugInPad(input);
+            if (cmd.kind == Kind::PadStick) {
+                const engine::GamepadAxis axes[] = {engine::GamepadAxis::LeftX, engine::GamepadAxis::LeftY,
+                                                    engine::GamepadAxis::RightX, engine::GamepadAxis::RightY};
+                for (int i = 0; i < 4; ++i) input.SetGamepadAxis(axes[i], static_cast<float>(cmd.number[i]));
+                return true;
+            }
+            engine::GamepadButton button{};
+            engine::GamepadButtonFromName(cmd.args[0], button);  // checked when the script was read
+            // The triggers are axes on a real pad: pulled all the way, or let go.
+            auto set = [&](bool down) {
+                if (button == engine::GamepadButton::LeftTrigger || button == engine::GamepadButton::RightTrigger)
+                    input.SetGamepadAxis(button == engine::GamepadButton::LeftTrigger ? engine::GamepadAxis::LeftTrigger
+                                                                                      : engine::GamepadAxis::RightTrigger,
+                                         down ? 1.0f : 0.0f);
+                else
+                    input.SetGamepadButton(button, down);
+            };
+            if (cmd.args.size() == 2) {
+                set(cmd.args[1] == "on");
+                return true;
+            }
+            set(true);
+            set(false);
+            RunFrames(2);  // down one frame, up the next
             return true;
         }
         case Kind::Drag: {

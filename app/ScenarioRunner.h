@@ -13,6 +13,7 @@
 namespace engine {
 class World;
 class GameObject;
+class Input;
 }  // namespace engine
 
 namespace foam {
@@ -48,11 +49,13 @@ private:
     bool Execute(const ScriptCommand& cmd);
     void RunFrames(long long frames);
     bool Fail(const ScriptCommand& cmd, const std::string& why);
+    void PlugInPad(engine::Input& input);  // the first pad command connects a (scripted) pad
 
     engine::World& world_;
     ScenarioScript script_;
     ScenarioHooks hooks_;
     float dt_;
+    bool padPlugged_ = false;
     std::string fileName_;
 };
 

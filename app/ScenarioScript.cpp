@@ -9,6 +9,8 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/input/Gamepad.h"
+
 namespace foam {
 
 namespace {
@@ -56,7 +58,8 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
     static const Syntax syntaxes[] = {
         {"wait", Kind::Wait, 1, 1},         {"frames", Kind::Frames, 1, 1},   {"stick", Kind::Stick, 2, 2},
         {"release", Kind::Release, 0, 0},   {"jump", Kind::Jump, 0, 0},       {"hold", Kind::Hold, 2, 2},
-        {"key", Kind::Key, 1, 1},           {"drag", Kind::Drag, 3, 3},       {"click", Kind::Click, 1, 1},
+        {"key", Kind::Key, 1, 1},           {"pad", Kind::Pad, 1, 2},         {"padstick", Kind::PadStick, 4, 4},
+                  {"drag", Kind::Drag, 3, 3},       {"click", Kind::Click, 1, 1},
         {"slider", Kind::Slider, 2, 2},     {"teleport", Kind::Teleport, 3, 4}, {"call", Kind::Call, 2, 3},
         {"host", Kind::Host, 1, 1 << 20},   {"ads", Kind::Ads, 1, 2},         {"dump", Kind::Dump, 1, 1},
         {"screenshot", Kind::Screenshot, 1, 1}, {"expect", Kind::Expect, 3, 3},
@@ -152,6 +155,21 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
                 break;
             case Kind::Hold:
                 if (cmd.args[1] != "on" && cmd.args[1] != "off") return fail("hold: expected 'on' or 'off'");
+                break;
+            case Kind::Pad: {
+                engine::GamepadButton button;
+                if (!engine::GamepadButtonFromName(cmd.args[0], button))
+                    return fail("pad: unknown button '" + cmd.args[0] +
+                                "' (South, East, West, North, Start, Back, LeftShoulder, RightShoulder, LeftTrigger, "
+                                "RightTrigger, DpadUp, DpadDown, DpadLeft, DpadRight)");
+                if (cmd.args.size() == 2 && cmd.args[1] != "on" && cmd.args[1] != "off")
+                    return fail("pad: expected 'on' or 'off' after the button");
+                break;
+            }
+            case Kind::PadStick:
+                if (!number(0, "LX") || !number(1, "LY") || !number(2, "RX") || !number(3, "RY")) return std::nullopt;
+                for (double v : cmd.number)
+                    if (std::fabs(v) > 1) return fail("padstick: each axis must be within -1..1");
                 break;
             case Kind::Drag:
                 if (!number(0, "DX") || !number(1, "DY") || !number(2, "seconds", kMaxScriptSeconds)) return std::nullopt;

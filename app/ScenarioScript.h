@@ -7,6 +7,10 @@
 //   jump                    tap the jump control (Space)
 //   hold KEY on|off         press or release a key (names as in engine/input/KeyCode.h: Space, W, Keypad5…)
 //   key KEY                 tap a key
+//   pad BUTTON [on|off]     tap a gamepad button (South, East, West, North, Start, Back, LeftShoulder,
+//                           RightShoulder, LeftTrigger, RightTrigger, DpadUp…), or hold / let go of it
+//   padstick LX LY RX RY    hold the gamepad's left and right sticks, each axis in -1..1, until changed
+//                           (the first pad command plugs in a pad)
 //   drag DX DY S            drag a finger across the look area by (DX, DY) pixels over S seconds
 //   click PATH              press and release at the element's screen position, through the event system
 //   slider PATH VALUE       set a slider's value as the player would (listeners are told)
@@ -34,13 +38,13 @@ namespace foam {
 
 struct ScriptCommand {
     enum class Kind {
-        Wait, Frames, Stick, Release, Jump, Hold, Key, Drag, Click, Slider, Teleport, Call, Host, Ads, Dump,
+        Wait, Frames, Stick, Release, Jump, Hold, Key, Pad, PadStick, Drag, Click, Slider, Teleport, Call, Host, Ads, Dump,
         Screenshot, Expect
     };
     Kind kind = Kind::Wait;
     int line = 0;
     std::vector<std::string> args;  // the words after the command (the rest of the line for host)
-    double number[3] = {0, 0, 0};   // parsed numbers where the command takes them
+    double number[4] = {0, 0, 0, 0};  // parsed numbers where the command takes them
     std::string path;               // teleport: the object the position is relative to (empty: absolute)
 };
 

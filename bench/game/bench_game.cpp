@@ -15,9 +15,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/ui/EventSystem.h"
 #include "game/bots/BotController.h"
 #include "game/minigames/FieldOfView.h"
-#include "engine/physics/CharacterController.h"
 #include "game/minigames/hideandseek/BotMovement.h"
 #include "game/minigames/hideandseek/TeleportPortal.h"
 
@@ -207,5 +208,26 @@ static void BM_HideAndSeekHuntFrame(benchmark::State& state) {
     state.counters["bots_hiding"] = hiding;
 }
 BENCHMARK(BM_HideAndSeekHuntFrame)->Unit(benchmark::kMicrosecond);
+
+// A frame of the start menu (before play), without (0) and with (1) a gamepad selection: what keeping
+// the selection reachable and framed costs per frame.
+static void BM_MenuFrame(benchmark::State& state) {
+    GameRun run;
+    if (!run.Load()) {
+        state.SkipWithError("the game scene did not load");
+        return;
+    }
+    engine::Input& input = engine::Input::Of(*run.world);
+    input.SetGamepadCount(1);
+    for (int i = 0; i < 5; ++i) run.world->Step(1.0f / 60);
+    if (state.range(0)) {
+        input.SetGamepadButton(engine::GamepadButton::DpadDown, true);
+        input.SetGamepadButton(engine::GamepadButton::DpadDown, false);
+        for (int i = 0; i < 2; ++i) run.world->Step(1.0f / 60);
+    }
+    for (auto _ : state) run.world->Step(1.0f / 60);
+    state.counters["selected"] = engine::EventSystem::Of(*run.world).selected() ? 1 : 0;
+}
+BENCHMARK(BM_MenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

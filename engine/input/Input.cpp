@@ -41,6 +41,24 @@ float Input::GetGamepadAxis(GamepadAxis axis) const {
     return v;
 }
 
+static size_t PadIndex(GamepadButton button) {
+    auto i = static_cast<size_t>(button);
+    return i < static_cast<size_t>(kGamepadButtonCount) ? i : static_cast<size_t>(kGamepadButtonCount);
+}
+
+bool Input::GetGamepadButton(GamepadButton button) const {
+    size_t i = PadIndex(button);
+    return i < padHeld_.size() && padHeld_[i];
+}
+bool Input::GetGamepadButtonDown(GamepadButton button) const {
+    size_t i = PadIndex(button);
+    return i < padDown_.size() && padDown_[i];
+}
+bool Input::GetGamepadButtonUp(GamepadButton button) const {
+    size_t i = PadIndex(button);
+    return i < padUp_.size() && padUp_[i];
+}
+
 static Vector2 ClampToUnitCircle(Vector2 v) {
     float m2 = v.x * v.x + v.y * v.y;
     if (m2 > 1) {
@@ -108,9 +126,14 @@ void Input::SetGamepadAxis(GamepadAxis axis, float value) {
     Push(Ev(EventType::Axis, false, 0, KeyCode::None, static_cast<int>(axis), Vector2{value, 0}));
 }
 void Input::SetGamepadButton(GamepadButton button, bool down) {
-    Push(Ev(EventType::Key, down, kGamepadSource, GamepadKey(button)));
+    size_t i = PadIndex(button);
+    if (i >= padHeld_.size()) return;
+    Push(Ev(EventType::PadButton, down, 0, KeyCode::None, static_cast<int>(i)));
+    // A release always goes to the key as well: it may have been pressed while the option was on.
+    if (gamepadButtonsAsKeys || !down) Push(Ev(EventType::Key, down, kGamepadSource, GamepadKey(button)));
 }
 void Input::SetGamepadCount(int count) { Push(Ev(EventType::GamepadCount, false, 0, KeyCode::None, count)); }
+void Input::ReleaseGamepad() { Push(Ev(EventType::ReleaseGamepad)); }
 void Input::SetScreenSize(int width, int height) {
     // At once: the window's size is known before the first frame, and layouts made while a scene
     // loads should already use it.
@@ -126,6 +149,8 @@ void Input::ReleaseAll() { Push(Ev(EventType::ReleaseAll)); }
 void Input::FrameBegin(World&) {
     keyDown_.fill(false);
     keyUp_.fill(false);
+    padDown_.fill(false);
+    padUp_.fill(false);
     fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
                                   [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
                    fingers_.end());
@@ -188,10 +213,49 @@ bool Input::ApplyKey(KeyCode key, uint8_t source, bool down) {
     return true;
 }
 
+bool Input::ApplyPadButton(size_t index, bool down) {
+    if (index >= padHeld_.size()) return true;
+    if (down) {
+        if (padHeld_[index]) return true;
+        if (padUp_[index]) return false;  // released this frame: the new press waits
+        padHeld_[index] = padDown_[index] = true;
+    } else {
+        if (!padHeld_[index]) return true;
+        if (padDown_[index]) return false;  // pressed this frame: the release waits
+        padHeld_[index] = false;
+        padUp_[index] = true;
+    }
+    return true;
+}
+
+void Input::LetGoOfGamepad() {
+    // Held buttons go up and the axes rest; the caller has already let a press of this frame be seen.
+    for (size_t i = 0; i < padHeld_.size(); ++i)
+        if (padHeld_[i]) {
+            padHeld_[i] = false;
+            padUp_[i] = true;
+        }
+    for (size_t k = 1; k < keyHeldBy_.size(); ++k) {
+        uint8_t& mask = keyHeldBy_[k];
+        if (!(mask & kGamepadSource)) continue;
+        mask = static_cast<uint8_t>(mask & ~kGamepadSource);
+        if (mask == 0) keyUp_[k] = true;
+    }
+    axes_.fill(0);
+}
+
 bool Input::Apply(const Pending& p) {
     // An event queued behind a deferred one of the same key or finger waits as well.
     for (const Pending& d : deferred_) {
         if (p.type == EventType::Key && d.type == EventType::Key && d.key == p.key) return false;
+        if (p.type == EventType::PadButton && d.type == EventType::PadButton && d.id == p.id) return false;
+        if (p.type == EventType::Axis && d.type == EventType::Axis && d.id == p.id) return false;
+        // A let-go waits behind pending presses so that it does not overtake them, and what the next
+        // pad reports waits behind a let-go.
+        bool padP = p.type == EventType::PadButton || p.type == EventType::Axis || p.type == EventType::GamepadCount ||
+                    p.type == EventType::ReleaseGamepad || (p.type == EventType::Key && p.source == kGamepadSource);
+        if (p.type == EventType::ReleaseGamepad && d.type == EventType::PadButton) return false;
+        if (padP && d.type == EventType::ReleaseGamepad) return false;
         bool touchP = p.type == EventType::TouchDown || p.type == EventType::TouchMove || p.type == EventType::TouchUp ||
                       p.type == EventType::TouchCancel;
         bool touchD = d.type == EventType::TouchDown || d.type == EventType::TouchMove || d.type == EventType::TouchUp ||
@@ -205,6 +269,16 @@ bool Input::Apply(const Pending& p) {
     };
     switch (p.type) {
         case EventType::Key: return ApplyKey(p.key, p.source, p.down);
+        case EventType::PadButton: return ApplyPadButton(static_cast<size_t>(p.id), p.down);
+        case EventType::ReleaseGamepad: {
+            // Every press is seen held for a frame: with one made this frame the let-go waits.
+            bool pressedNow = std::any_of(padDown_.begin(), padDown_.end(), [](bool d) { return d; });
+            for (size_t k = 1; k < keyHeldBy_.size() && !pressedNow; ++k)
+                pressedNow = keyDown_[k] && (keyHeldBy_[k] & kGamepadSource);
+            if (pressedNow) return false;
+            LetGoOfGamepad();
+            return true;
+        }
         case EventType::TouchDown: {
             Touch* t = find(p.id);
             if (t) {
@@ -245,13 +319,23 @@ bool Input::Apply(const Pending& p) {
         case EventType::MouseMove: mousePosition_ = p.position; return true;
         case EventType::MouseScroll: scrollDelta_ += p.position; return true;
         case EventType::Stick: scriptedStick_ = ClampToUnitCircle(p.position); return true;
-        case EventType::Axis:
-            if (p.id >= 0 && p.id < static_cast<int>(axes_.size()))
-                axes_[static_cast<size_t>(p.id)] = Mathf::Clamp(p.position.x, -1.0f, 1.0f);
+        case EventType::Axis: {
+            if (p.id < 0 || p.id >= static_cast<int>(axes_.size())) return true;
+            float v = Mathf::Clamp(p.position.x, -1.0f, 1.0f);
+            auto axis = static_cast<GamepadAxis>(p.id);
+            if (axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger) {
+                size_t b = PadIndex(axis == GamepadAxis::LeftTrigger ? GamepadButton::LeftTrigger : GamepadButton::RightTrigger);
+                bool held = padHeld_[b];
+                // A trigger's button follows the axis; a change that must wait holds the axis back too.
+                if (!held && v >= kTriggerPressed && !ApplyPadButton(b, true)) return false;
+                if (held && v < kTriggerReleased && !ApplyPadButton(b, false)) return false;
+            }
+            axes_[static_cast<size_t>(p.id)] = v;
             return true;
+        }
         case EventType::GamepadCount:
             gamepadCount_ = std::max(0, p.id);
-            if (gamepadCount_ == 0) axes_.fill(0);
+            if (gamepadCount_ == 0) LetGoOfGamepad();
             return true;
         case EventType::Quit:
         case EventType::Pause: return true;
@@ -263,7 +347,7 @@ bool Input::Apply(const Pending& p) {
                 }
             for (Touch& t : fingers_)
                 if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Canceled;
-            axes_.fill(0);
+            LetGoOfGamepad();
             return true;
     }
     return true;

@@ -13,8 +13,14 @@
 // mouse. With `mouseAsTouch` off the mouse is pointer kMousePointerId (-1) and is not in the touch list.
 //
 // Desktop mapping: WASD / arrows and the gamepad's left stick drive moveAxes() (the on-screen stick
-// adds its own drag, engine/ui/Joystick.h); gamepad buttons are reported as the keys they stand for:
-// South (A) → Space (jump), West (X) → Keypad5 (punch), Start → Escape, the d-pad → arrows.
+// adds its own drag, engine/ui/Joystick.h). Gamepad buttons have their own down / held / up state
+// (GetGamepadButton…); while `gamepadButtonsAsKeys` is on they are also reported as the keys they
+// stand for: South (A) → Space (jump), West (X) → Keypad5 (punch), Start → Escape, the d-pad → arrows.
+// A game that maps the pad itself (its own bindings) turns that off. The triggers count as buttons
+// too, held while pulled past kTriggerPressed.
+//
+// Hot-plug: the pump reports one pad at a time (engine/input/Gamepad.h, GamepadRoster); when the pad
+// that drives the game changes or goes away, ReleaseGamepad() lets go of everything the old one held.
 #pragma once
 
 #include <array>
@@ -25,23 +31,20 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/InputPump.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
 
-enum class GamepadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
-enum class GamepadButton : uint8_t {
-    South, East, West, North, Back, Start, LeftShoulder, RightShoulder,
-    DpadUp, DpadDown, DpadLeft, DpadRight, Count
-};
-
 class Input final : public WorldService {
 public:
     static constexpr int kMouseFingerId = 0;    // the mouse's finger id while mouseAsTouch
     static constexpr int kMousePointerId = -1;  // the mouse's UI pointer id otherwise
     static constexpr float kStickDeadZone = 0.15f;  // gamepad stick values below this read as 0
+    static constexpr float kTriggerPressed = 0.5f;  // a trigger pulled this far counts as its button held
+    static constexpr float kTriggerReleased = 0.4f; // ... and lets go below this (no chatter in between)
 
     // The world's input service, added on first use (no pump: events come from the scripted API).
     static Input& Of(World& world);
@@ -67,6 +70,9 @@ public:
 
     float GetGamepadAxis(GamepadAxis axis) const;  // -1..1 (triggers 0..1), dead zone applied to sticks
     bool gamepadConnected() const { return gamepadCount_ > 0; }
+    bool GetGamepadButton(GamepadButton button) const;      // held
+    bool GetGamepadButtonDown(GamepadButton button) const;  // went down this frame
+    bool GetGamepadButtonUp(GamepadButton button) const;    // went up this frame
 
     // Keyboard (WASD / arrows), gamepad left stick and the scripted stick, summed and kept within the
     // unit circle: each axis in -1..1, 0 when nothing is held.
@@ -84,6 +90,7 @@ public:
 
     bool mouseAsTouch = true;
     bool keyboardDrivesStick = true;
+    bool gamepadButtonsAsKeys = true;  // read when a button event is fed
 
     // ---- event sources ----
     void SetPump(std::unique_ptr<InputPump> pump) { pump_ = std::move(pump); }
@@ -106,7 +113,8 @@ public:
     void ReleaseStick() { SetStick({0, 0}); }
     void SetGamepadAxis(GamepadAxis axis, float value);
     void SetGamepadButton(GamepadButton button, bool down);
-    void SetGamepadCount(int count);
+    void SetGamepadCount(int count);  // 0 also lets go of every button and axis
+    void ReleaseGamepad();            // lets go of every gamepad button, axis and the keys they held
     void SetScreenSize(int width, int height);  // applies at once; values below 1 are raised to 1
     void RequestQuit();
     void NotifyPause(bool paused);
@@ -117,8 +125,8 @@ public:
 
 private:
     enum class EventType : uint8_t {
-        Key, TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseScroll, Stick, Axis, GamepadCount,
-        Quit, Pause, ReleaseAll
+        Key, PadButton, TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseScroll, Stick, Axis,
+        GamepadCount, ReleaseGamepad, Quit, Pause, ReleaseAll
     };
     struct Pending {
         EventType type = EventType::Key;
@@ -145,6 +153,8 @@ private:
     void Push(Pending p) { pending_.push_back(p); }
     bool Apply(const Pending& p);  // false: the event waits for the next frame
     bool ApplyKey(KeyCode key, uint8_t source, bool down);
+    bool ApplyPadButton(size_t index, bool down);
+    void LetGoOfGamepad();
     void ComposeTouches();
 
     std::unique_ptr<InputPump> pump_;
@@ -162,6 +172,9 @@ private:
     Vector2 scrollDelta_;
     Vector2 scriptedStick_;
     std::array<float, static_cast<size_t>(GamepadAxis::Count)> axes_{};
+    std::array<bool, kGamepadButtonCount> padHeld_{};
+    std::array<bool, kGamepadButtonCount> padDown_{};
+    std::array<bool, kGamepadButtonCount> padUp_{};
     int gamepadCount_ = 0;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;

@@ -76,6 +76,24 @@ int MouseButtonIndex(uint8_t sdlButton) {
     }
 }
 
+bool MapAxis(uint8_t a, GamepadAxis& out) {
+    switch (a) {
+        case SDL_CONTROLLER_AXIS_LEFTX: out = GamepadAxis::LeftX; return true;
+        case SDL_CONTROLLER_AXIS_LEFTY: out = GamepadAxis::LeftY; return true;
+        case SDL_CONTROLLER_AXIS_RIGHTX: out = GamepadAxis::RightX; return true;
+        case SDL_CONTROLLER_AXIS_RIGHTY: out = GamepadAxis::RightY; return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = GamepadAxis::LeftTrigger; return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = GamepadAxis::RightTrigger; return true;
+        default: return false;
+    }
+}
+
+// SDL's stick y grows downwards; ours grows upwards like the screen.
+float AxisValue(GamepadAxis axis, int16_t raw) {
+    float v = static_cast<float>(raw) / 32767.0f;
+    return axis == GamepadAxis::LeftY || axis == GamepadAxis::RightY ? -v : v;
+}
+
 bool MapButton(uint8_t b, GamepadButton& out) {
     switch (b) {
         case SDL_CONTROLLER_BUTTON_A: out = GamepadButton::South; return true;
@@ -101,6 +119,30 @@ public:
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
         SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     }
+
+    // The active pad changed (connected, or the active one removed): the old pad's buttons and axes let
+    // go, and the new one starts from where its sticks and buttons are now, so a held stick keeps working.
+    void TakeOver(Input& input) {
+        input.ReleaseGamepad();
+        input.SetGamepadCount(roster_.count());
+        auto it = pads_.find(roster_.active());
+        if (it == pads_.end()) return;
+        SDL_GameController* pad = it->second;
+        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+            GamepadAxis axis;
+            if (MapAxis(static_cast<uint8_t>(a), axis))
+                input.SetGamepadAxis(axis, AxisValue(axis, SDL_GameControllerGetAxis(pad, static_cast<SDL_GameControllerAxis>(a))));
+        }
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+            GamepadButton button;
+            if (MapButton(static_cast<uint8_t>(b), button) &&
+                SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)))
+                input.SetGamepadButton(button, true);
+        }
+    }
+
+    // Only the active pad drives the game; with no pad opened, events are taken as they come.
+    bool Drives(SDL_JoystickID which) const { return !roster_.hasActive() || roster_.IsActive(which); }
 
     void Pump(Input& input) override {
         SDL_Event e;
@@ -215,36 +257,36 @@ private:
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                     SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-                    if (pads_.count(id)) SDL_GameControllerClose(pad);
-                    else pads_[id] = pad;
-                    input.SetGamepadCount(static_cast<int>(pads_.size()));
+                    if (pads_.count(id)) {
+                        SDL_GameControllerClose(pad);
+                        break;
+                    }
+                    pads_[id] = pad;
+                    roster_.Connect(id);
+                    const char* name = SDL_GameControllerName(pad);
+                    Log("input: gamepad connected: {}", name ? name : "(unnamed)");
+                    TakeOver(input);
                 }
                 break;
             case SDL_CONTROLLERDEVICEREMOVED: {
                 auto it = pads_.find(e.cdevice.which);
-                if (it != pads_.end()) {
-                    SDL_GameControllerClose(it->second);
-                    pads_.erase(it);
-                    input.SetGamepadCount(static_cast<int>(pads_.size()));
-                }
+                if (it == pads_.end()) break;
+                SDL_GameControllerClose(it->second);
+                pads_.erase(it);
+                Log("input: gamepad disconnected");
+                if (roster_.Disconnect(e.cdevice.which)) TakeOver(input);
+                else input.SetGamepadCount(roster_.count());
                 break;
             }
             case SDL_CONTROLLERAXISMOTION: {
-                float v = static_cast<float>(e.caxis.value) / 32767.0f;
-                switch (e.caxis.axis) {
-                    // SDL's stick y grows downwards; ours grows upwards like the screen.
-                    case SDL_CONTROLLER_AXIS_LEFTX: input.SetGamepadAxis(GamepadAxis::LeftX, v); break;
-                    case SDL_CONTROLLER_AXIS_LEFTY: input.SetGamepadAxis(GamepadAxis::LeftY, -v); break;
-                    case SDL_CONTROLLER_AXIS_RIGHTX: input.SetGamepadAxis(GamepadAxis::RightX, v); break;
-                    case SDL_CONTROLLER_AXIS_RIGHTY: input.SetGamepadAxis(GamepadAxis::RightY, -v); break;
-                    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: input.SetGamepadAxis(GamepadAxis::LeftTrigger, v); break;
-                    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: input.SetGamepadAxis(GamepadAxis::RightTrigger, v); break;
-                    default: break;
-                }
+                if (!Drives(e.caxis.which)) break;
+                GamepadAxis axis;
+                if (MapAxis(e.caxis.axis, axis)) input.SetGamepadAxis(axis, AxisValue(axis, e.caxis.value));
                 break;
             }
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
+                if (!Drives(e.cbutton.which)) break;
                 GamepadButton b;
                 if (MapButton(e.cbutton.button, b)) input.SetGamepadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
@@ -255,6 +297,7 @@ private:
 
     std::unordered_map<SDL_FingerID, int> fingers_;
     std::unordered_map<SDL_JoystickID, SDL_GameController*> pads_;
+    GamepadRoster roster_;
     bool paused_ = false;
 };
 

@@ -1,11 +1,17 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/PointerHandlers.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -81,6 +87,8 @@ void EventSystem::FrameBegin(World& world) {
     if (!input) return;
     ui_ = ui;
     HoverAndScroll(*input);
+    navigationUsed_.fill(false);
+    if (navigationEnabled) Navigate(*input);
     ui_ = nullptr;
     if (input->touchCount() == 0 && pointers_.empty() && !input->GetKey(KeyCode::Mouse0) &&
         !input->GetKeyUp(KeyCode::Mouse0))
@@ -161,7 +169,100 @@ void EventSystem::HoverAndScroll(Input& input) {
     }
 }
 
+bool EventSystem::NavigationUsed(GamepadButton button) const {
+    auto i = static_cast<size_t>(button);
+    return i < navigationUsed_.size() && navigationUsed_[i];
+}
+
+bool EventSystem::Reachable(GameObject& object, Vector2& centre) const {
+    if (!object.activeInHierarchy()) return false;
+    auto* s = object.GetComponent<Selectable>();
+    if (!s || !s->isActiveAndEnabled() || !s->IsInteractable()) return false;
+    // The layout is fresh (RefreshTargets): read the rectangle as it is, on screen-space canvases only.
+    auto* rt = object.GetComponent<RectTransform>();
+    if (!rt) return false;
+    for (Transform* t = &object.transform(); t; t = t->parent())
+        if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->isWorldSpace()) return false;
+    Vector2 point = rt->screenRect().center();
+    // What a finger would hit there must be this object or a part of it.
+    GameObject* hit = ui_->Raycast(point);
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == &object) {
+            centre = point;
+            return true;
+        }
+    return false;
+}
+
+void EventSystem::Navigate(Input& input) {
+    const GamepadButton pads[] = {GamepadButton::DpadUp, GamepadButton::DpadDown, GamepadButton::DpadLeft,
+                                  GamepadButton::DpadRight, GamepadButton::South, GamepadButton::East};
+    bool any = false;
+    for (GamepadButton b : pads) any = any || input.GetGamepadButtonDown(b);
+    if (!ui_ || (!any && !selected_)) return;
+    ui_->RefreshTargets();
+
+    Vector2 from;
+    GameObject* current = selected_.get();
+    if (current && !Reachable(*current, from)) {
+        selected_ = nullptr;
+        current = nullptr;
+    }
+    if (!any) return;
+
+    const struct { GamepadButton button; Vector2 dir; } moves[] = {
+        {GamepadButton::DpadUp, {0, 1}}, {GamepadButton::DpadDown, {0, -1}},
+        {GamepadButton::DpadLeft, {-1, 0}}, {GamepadButton::DpadRight, {1, 0}},
+    };
+    for (const auto& m : moves) {
+        if (!input.GetGamepadButtonDown(m.button)) continue;
+        navigationUsed_[static_cast<size_t>(m.button)] = true;
+        Vector2 origin = current ? from : input.screenSize() * 0.5f;
+        GameObject* best = nullptr;
+        Vector2 bestCentre;
+        float bestScore = 0;
+        for (Selectable* s : ui_->selectables()) {
+            GameObject& o = s->gameObject();
+            Vector2 c;
+            if (&o == current || !Reachable(o, c)) continue;
+            Vector2 d = c - origin;
+            float score = d.magnitude();
+            if (current) {
+                float along = d.x * m.dir.x + d.y * m.dir.y;
+                float across = std::fabs(d.x * m.dir.y - d.y * m.dir.x);
+                // Within 60 degrees of the direction; straight ahead is preferred over off to a side.
+                if (along <= 0 || across > along * 1.7320508f) continue;
+                score = along + 2 * across;
+            }
+            if (!best || score < bestScore) {
+                best = &o;
+                bestCentre = c;
+                bestScore = score;
+            }
+        }
+        if (best) {
+            selected_ = best;
+            current = best;
+            from = bestCentre;
+        }
+    }
+
+    if (current && input.GetGamepadButtonDown(GamepadButton::South)) {
+        navigationUsed_[static_cast<size_t>(GamepadButton::South)] = true;
+        Ref<GameObject> keep = current;
+        if (auto* button = current->GetComponent<Button>()) button->Press();
+        else if (auto* toggle = current->GetComponent<Toggle>()) toggle->SetIsOn(!toggle->isOn);
+        current = keep.get();  // the press may have destroyed it
+    }
+    if (current && input.GetGamepadButtonDown(GamepadButton::East)) {
+        navigationUsed_[static_cast<size_t>(GamepadButton::East)] = true;
+        selected_ = nullptr;
+        onCancel.Invoke();
+    }
+}
+
 void EventSystem::Press(World& world, int id, Vector2 position) {
+    selected_ = nullptr;  // a finger or the mouse takes over from the pad
     PointerEventData e;
     e.pointerId = id;
     e.position = position;

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiComponentLookup.h"
 #include "engine/ui/UiSystem.h"
@@ -50,10 +51,16 @@ void Selectable::UpdateVisualState() {
     }
     Color c = !IsInteractable() ? disabledColor
               : isPressed()     ? pressedColor
+              : isSelected()    ? selectedColor
               : hovered_        ? highlightedColor
                                 : normalColor;
     g->SetTintColor(c * colorMultiplier);
     hadTint_ = true;
+}
+
+bool Selectable::isSelected() const {
+    const EventSystem* es = world().GetService<EventSystem>();
+    return es && es->selected() == &gameObject();
 }
 
 void Selectable::OnEnable() { UiSystem::Of(world()).Register(*this); }
@@ -68,5 +75,5 @@ void Selectable::OnDisable() {
 
 }  // namespace engine
 
-FOAM_REFLECT(engine::Selectable, interactable, transition, targetGraphic, normalColor, highlightedColor, pressedColor, disabledColor,
+FOAM_REFLECT(engine::Selectable, interactable, transition, targetGraphic, normalColor, highlightedColor, pressedColor, selectedColor, disabledColor,
              colorMultiplier)

@@ -1,6 +1,7 @@
 // engine/ui/Selectable.h — the common part of buttons, toggles and sliders: whether they can be used
-// and how their target graphic is tinted: disabled, else pressed, else highlighted (the mouse over
-// it), else normal; each colour times colorMultiplier.
+// and how their target graphic is tinted: disabled, else pressed, else selected (the gamepad's
+// selection, engine/ui/EventSystem.h), else highlighted (the mouse over it), else normal; each colour
+// times colorMultiplier.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -21,6 +22,7 @@ public:
     bool IsInteractable() const;
     bool isPressed() const { return pressed_; }
     bool isHighlighted() const { return hovered_; }
+    bool isSelected() const;  // the event system's gamepad selection
 
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
@@ -36,6 +38,7 @@ public:
     Color normalColor = Color::white();
     Color highlightedColor{0.961f, 0.961f, 0.961f, 1};
     Color pressedColor{0.784f, 0.784f, 0.784f, 1};
+    Color selectedColor{1, 0.85f, 0.3f, 1};  // warm, so the pad's selection reads at a glance
     Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
     float colorMultiplier = 1;
 

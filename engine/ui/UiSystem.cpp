@@ -195,7 +195,33 @@ void UiSystem::PostLateUpdate(World&, float) {
         worldBuilder.Finish();
     }
     drawList_.worldCanvases.resize(worldCount);
+    DrawSelectionFrame(builder);
     builder.Finish();
+}
+
+void UiSystem::DrawSelectionFrame(UiDrawBuilder& builder) {
+    // A frame around the gamepad's selection, on top of everything: a tint alone is hard to see on
+    // coloured buttons.
+    EventSystem* es = world_.GetService<EventSystem>();
+    GameObject* selected = es ? es->selected() : nullptr;
+    if (!selected || !selected->activeInHierarchy()) return;
+    auto* rt = selected->GetComponent<RectTransform>();
+    if (!rt) return;
+    for (Transform* t = &selected->transform(); t; t = t->parent())
+        if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->isWorldSpace()) return;
+    Rect r = rt->screenRect();
+    const float w = selectionFrameWidth, gap = w;
+    const float x0 = r.x - gap - w, y0 = r.y - gap - w, x1 = r.xMax() + gap, y1 = r.yMax() + gap;
+    const Rect bars[] = {
+        {x0, y0, x1 + w - x0, w}, {x0, y1, x1 + w - x0, w},          // bottom, top
+        {x0, y0 + w, w, y1 - y0 - w}, {x1, y0 + w, w, y1 - y0 - w},  // left, right
+    };
+    for (const Rect& bar : bars) {
+        UiQuad& q = builder.AddQuad();
+        q = UiQuad{};
+        q.rect = bar;
+        q.color = selectionFrameColor;
+    }
 }
 
 bool UiSystem::TargetHit(const Target& target, Vector2 screenPoint) {

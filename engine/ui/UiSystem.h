@@ -53,7 +53,13 @@ public:
     std::function<std::shared_ptr<Texture>(World&, const std::string&)> spriteLoader;
 
     void PostLateUpdate(World& world, float dt) override;
-    int order() const override { return 1000; }  // after the camera rig and everything that moves UI
+    int order() const override { return 1000; }
+
+    Color selectionFrameColor{1, 0.85f, 0.2f, 1};  // the frame drawn around the gamepad's selection
+    float selectionFrameWidth = 5;                   // pixels  // after the camera rig and everything that moves UI
+
+    // The enabled selectables (buttons, toggles, sliders) in the order they were enabled.
+    const std::vector<Selectable*>& selectables() const { return selectables_; }
 
     // Engine-internal registration (OnEnable / OnDisable of the components).
     void Register(Canvas& canvas);
@@ -81,6 +87,7 @@ private:
     void SortedRootCanvases(std::vector<Canvas*>& out) const;
     void Walk(Transform& node, WalkState state, UiDrawBuilder* draw);
     static bool TargetHit(const Target& target, Vector2 screenPoint);
+    void DrawSelectionFrame(UiDrawBuilder& builder);
 
     World& world_;
     UiDrawList drawList_;

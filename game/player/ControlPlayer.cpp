@@ -13,6 +13,7 @@
 #include "game/audio/GlobalAudioPlayer.h"
 #include "game/economy/GameManager.h"
 #include "game/framework/ColorStr.h"
+#include "game/input/PlayerControls.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/JumpButton.h"
 #include "game/state/SavedKeys.h"
@@ -217,7 +218,11 @@ void ControlPlayer::Movement() {
     if (_controller) _controller->Move(velocityTemp);
 }
 
-bool ControlPlayer::SpaceDown() const { return Input::Of(world()).GetKeyDown(KeyCode::Space); }
+// The jump key: Space, or the player's own jump bindings (key and gamepad) when the controls are there.
+bool ControlPlayer::SpaceDown() const {
+    if (const PlayerControls* controls = GetComponent<PlayerControls>()) return controls->JumpDown();
+    return Input::Of(world()).GetKeyDown(KeyCode::Space);
+}
 
 void ControlPlayer::JumpAndGravity() {
     float dt = world().time().deltaTime;
@@ -279,6 +284,11 @@ void ControlPlayer::AnimatorParams() {
 void ControlPlayer::CameraRotation() {
     _vexloTargetYaw += TouchZone->TouchDist.x * sensitivity;
     _vexloTargetPitch -= TouchZone->TouchDist.y * sensitivity;
+    if (const PlayerControls* controls = GetComponent<PlayerControls>()) {
+        Vector2 look = controls->LookDelta();  // the right stick, as a drag would turn it
+        _vexloTargetYaw += look.x;
+        _vexloTargetPitch -= look.y;
+    }
     _vexloTargetYaw = ClampAngle(_vexloTargetYaw, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
     _vexloTargetPitch = ClampAngle(_vexloTargetPitch, BottomClamp, TopClamp);
     VexloCameraTarget->transform().SetRotation(

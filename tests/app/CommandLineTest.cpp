@@ -107,6 +107,11 @@ TEST(ScenarioScript, BadLinesNameTheLine) {
                                            {"teleport /Gate 0 x 1\n", "s.txt:1: teleport: Y must be a number, got 'x'"},
                                            {"ads later\n", "s.txt:1: ads: expected instant, delay S, skip or fail"},
                                            {"jump now\n", "s.txt:1: jump takes 0 argument(s), got 1"},
+                                           {"pad A\n", "s.txt:1: pad: unknown button 'A'"},
+                                           {"pad South later\n", "s.txt:1: pad: expected 'on' or 'off'"},
+                                           {"padstick 0 1 0\n", "s.txt:1: padstick takes 4 argument(s), got 3"},
+                                           {"padstick 0 1 1.5 0\n", "s.txt:1: padstick: each axis must be within"},
+                                           {"padstick 0 x 0 0\n", "s.txt:1: padstick: LY must be a number"},
                                            // Numbers the game cannot take as they are written.
                                            {"frames 1e300\n", "s.txt:1: frames: the frame count is out of range"},
                                            {"wait 1\nwait 1e300\n", "s.txt:2: wait: seconds is out of range"},

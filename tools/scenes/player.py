@@ -36,6 +36,8 @@ def player():
              "targetMask": ["Bot"], "boxX": 1, "BoxY": 1, "BoxZ": 1},
             # Skins: child `id` of the top and bottom holders is worn.
             {"type": "SkinController", "ao": "@/Player/Hips/Spine/Ao#Transform", "quan": "@/Player/Hips/Quan#Transform"},
+            # Keyboard and gamepad bindings (the save folder's controls.ini): look, jump, size, boosters, pause.
+            {"type": "PlayerControls"},
         ],
         "children": [
             {"name": "CameraRoot", "transform": {"position": [0, 1.4, 0]}},

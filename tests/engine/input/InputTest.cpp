@@ -163,3 +163,108 @@ TEST(KeyCodeNames, ReadAsWrittenIgnoringCase) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+std::string Pad(const Input& input, GamepadButton b) {
+    return std::string(input.GetGamepadButtonDown(b) ? "down " : "") + (input.GetGamepadButton(b) ? "held" : "") +
+           (input.GetGamepadButtonUp(b) ? " up" : "");
+}
+
+TEST_F(InputTest, GamepadButtonsHaveTheirOwnStateAndTheKeyAliasCanBeSwitchedOff) {
+    input.gamepadButtonsAsKeys = false;
+    input.SetGamepadButton(GamepadButton::South, true);
+    input.SetGamepadButton(GamepadButton::South, false);  // a tap between frames lasts a frame
+    Frame();
+    EXPECT_EQ(Pad(input, GamepadButton::South), "down held");
+    EXPECT_EQ(Key(KeyCode::Space), "");
+    Frame();
+    EXPECT_EQ(Pad(input, GamepadButton::South), " up");
+
+    // Pressed while the alias was on, released after it was switched off: the key still goes up.
+    input.gamepadButtonsAsKeys = true;
+    input.SetGamepadButton(GamepadButton::Start, true);
+    Frame();
+    EXPECT_EQ(Key(KeyCode::Escape), "down held");
+    input.gamepadButtonsAsKeys = false;
+    input.SetGamepadButton(GamepadButton::Start, false);
+    Frame();
+    EXPECT_EQ(Key(KeyCode::Escape), " up");
+
+    // The triggers are buttons past half way, with a little hysteresis.
+    const struct { float value; const char* state; } trigger[] = {
+        {0.3f, ""}, {0.6f, "down held"}, {0.45f, "held"}, {0.2f, " up"}, {0.0f, ""},
+    };
+    for (const auto& step : trigger) {
+        input.SetGamepadAxis(GamepadAxis::RightTrigger, step.value);
+        Frame();
+        EXPECT_EQ(Pad(input, GamepadButton::RightTrigger), step.state) << step.value;
+        EXPECT_FLOAT_EQ(input.GetGamepadAxis(GamepadAxis::RightTrigger), step.value);
+    }
+}
+
+TEST_F(InputTest, ReleasingTheGamepadLetsGoOfItsButtonsAxesAndKeysOnly) {
+    input.SetGamepadCount(2);
+    input.SetGamepadButton(GamepadButton::South, true);  // also holds Space
+    input.SetGamepadButton(GamepadButton::DpadUp, true);
+    input.PressKey(KeyCode::UpArrow);                    // held by the keyboard as well
+    input.SetGamepadAxis(GamepadAxis::LeftY, 0.9f);
+    Frame();
+    input.ReleaseGamepad();
+    Frame();
+    EXPECT_EQ(Pad(input, GamepadButton::South), " up");
+    EXPECT_EQ(Key(KeyCode::Space), " up");
+    EXPECT_EQ(Key(KeyCode::UpArrow), "held");
+    EXPECT_EQ(input.GetGamepadAxis(GamepadAxis::LeftY), 0);
+    EXPECT_TRUE(input.gamepadConnected());
+
+    // A press fed just before the let-go is still seen once.
+    input.SetGamepadButton(GamepadButton::East, true);
+    input.ReleaseGamepad();
+    Frame();
+    EXPECT_EQ(Pad(input, GamepadButton::East), "down held");
+    Frame();
+    EXPECT_EQ(Pad(input, GamepadButton::East), " up");
+
+    input.SetGamepadButton(GamepadButton::North, true);
+    Frame();
+    input.SetGamepadCount(0);  // the last pad unplugged
+    Frame();
+    EXPECT_EQ(Pad(input, GamepadButton::North), " up");
+    EXPECT_FALSE(input.gamepadConnected());
+}
+
+TEST(GamepadRoster, TheLatestPadTakesOverAndHandsBackWhenRemoved) {
+    GamepadRoster roster;
+    EXPECT_FALSE(roster.hasActive());
+    EXPECT_TRUE(roster.Connect(7));
+    EXPECT_FALSE(roster.Connect(7));  // the same pad twice
+    EXPECT_TRUE(roster.Connect(3));
+    EXPECT_TRUE(roster.IsActive(3));
+    EXPECT_FALSE(roster.Disconnect(7));  // not the active one
+    EXPECT_FALSE(roster.Disconnect(99)); // unknown
+    EXPECT_TRUE(roster.Connect(5));
+    EXPECT_TRUE(roster.Disconnect(5));
+    EXPECT_EQ(roster.active(), 3);
+    EXPECT_TRUE(roster.Disconnect(3));
+    EXPECT_EQ(roster.active(), -1);
+    EXPECT_EQ(roster.count(), 0);
+}
+
+TEST(GamepadNames, RoundTripAndRejectUnknown) {
+    for (int i = 0; i < kGamepadButtonCount; ++i) {
+        auto b = static_cast<GamepadButton>(i);
+        GamepadButton back{};
+        ASSERT_TRUE(GamepadButtonFromName(GamepadButtonName(b), back));
+        EXPECT_EQ(back, b);
+    }
+    GamepadButton b{};
+    EXPECT_TRUE(GamepadButtonFromName("dpadup", b));
+    EXPECT_EQ(b, GamepadButton::DpadUp);
+    EXPECT_FALSE(GamepadButtonFromName("A", b));
+    EXPECT_FALSE(GamepadButtonFromName("", b));
+}
+
+}  // namespace
+}  // namespace engine

@@ -71,3 +71,75 @@ TEST(SdlInputPump, TranslatesSdlEventsIntoTheFrameState) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Two virtual pads plugged in and out while playing: the newest drives the game, the other's input is
+// ignored, and a removal hands control back with the remaining pad's current state.
+TEST(SdlInputPump, HotPlugHandsControlToTheNewestPadAndBack) {
+    World world;
+    Input& input = Input::Of(world);
+    auto pump = CreateSdlInputPump();
+    ASSERT_NE(pump, nullptr);
+    input.SetPump(std::move(pump));
+    auto step = [&] { world.Step(1.0f / 60); };
+    auto attach = [] {
+        int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        SDL_Joystick* j = SDL_JoystickOpen(index);  // our own handle, to move its sticks and buttons
+        EXPECT_NE(j, nullptr) << SDL_GetError();
+        return j;
+    };
+    auto detach = [](SDL_Joystick* j) {
+        SDL_JoystickID id = SDL_JoystickInstanceID(j);
+        SDL_JoystickClose(j);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+                ASSERT_EQ(SDL_JoystickDetachVirtual(i), 0) << SDL_GetError();
+            }
+        }
+    };
+
+    SDL_Joystick* a = attach();
+    step();
+    ASSERT_TRUE(input.gamepadConnected());
+    SDL_JoystickSetVirtualAxis(a, SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed up
+    SDL_JoystickSetVirtualButton(a, SDL_CONTROLLER_BUTTON_A, 1);
+    step();
+    step();
+    EXPECT_FLOAT_EQ(input.moveAxes().y, 1);
+    EXPECT_TRUE(input.GetGamepadButton(GamepadButton::South));
+
+    SDL_Joystick* b = attach();  // the new pad takes over; the old one's held input lets go
+    step();
+    step();
+    EXPECT_EQ(input.moveAxes().y, 0);
+    EXPECT_FALSE(input.GetGamepadButton(GamepadButton::South));
+    SDL_JoystickSetVirtualButton(a, SDL_CONTROLLER_BUTTON_B, 1);  // the old pad is not heard
+    SDL_JoystickSetVirtualButton(b, SDL_CONTROLLER_BUTTON_X, 1);
+    step();
+    step();
+    EXPECT_FALSE(input.GetGamepadButton(GamepadButton::East));
+    EXPECT_TRUE(input.GetGamepadButton(GamepadButton::West));
+
+    detach(b);  // back to the first pad, as it is held now
+    step();
+    step();
+    EXPECT_TRUE(input.gamepadConnected());
+    EXPECT_FALSE(input.GetGamepadButton(GamepadButton::West));
+    EXPECT_TRUE(input.GetGamepadButton(GamepadButton::South));
+    EXPECT_TRUE(input.GetGamepadButton(GamepadButton::East));
+    EXPECT_FLOAT_EQ(input.moveAxes().y, 1);
+
+    detach(a);
+    step();
+    step();
+    EXPECT_FALSE(input.gamepadConnected());
+    EXPECT_FALSE(input.GetGamepadButton(GamepadButton::South));
+    EXPECT_EQ(input.moveAxes().y, 0);
+}
+
+}  // namespace
+}  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "UiTestScene.h"
 
 namespace engine::test {
@@ -134,6 +135,92 @@ TEST_F(EventSystemTest, HandlerDestroyingItsObjectMidPress) {
     EXPECT_EQ(bRec.log, (Log{"down 0", "up 0", "click 0"}));
     Tap(1, {200, 200});
     EXPECT_EQ(bRec.log.size(), 3u);
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+class PadNavigationTest : public UiScene {
+protected:
+    void Pad(GamepadButton b) {
+        Frame();  // the previous tap's release
+        input.SetGamepadButton(b, true);
+        input.SetGamepadButton(b, false);
+        Frame();
+    }
+    // Quads of the frame drawn around the selection.
+    int FrameQuads() {
+        int n = 0;
+        for (const UiDrawItem& item : UiSystem::Of(world).drawList().items)
+            n += item.kind == UiDrawItem::Kind::Quad && item.quad.color == UiSystem::Of(world).selectionFrameColor;
+        return n;
+    }
+    std::string Selected() {
+        GameObject* s = EventSystem::Of(world).selected();
+        return s ? s->name() : "";
+    }
+};
+
+TEST_F(PadNavigationTest, DpadMovesTheSelectionSouthSubmitsEastCancels) {
+    input.gamepadButtonsAsKeys = false;
+    // Left, Centre, Right in a row, Below under Centre; Hidden is covered by a panel on top.
+    std::string clicked;
+    for (auto [name, x, y] : {std::tuple{"Left", 340.0f, 360.0f}, std::tuple{"Centre", 640.0f, 360.0f},
+                              std::tuple{"Right", 940.0f, 360.0f}, std::tuple{"Below", 660.0f, 150.0f},
+                              std::tuple{"Hidden", 640.0f, 620.0f}}) {
+        std::string n = name;
+        Rectangle(name, {x, y}, {160, 80}).AddComponent<Button>().onClick.AddListener([&clicked, n] { clicked += n + ";"; });
+    }
+    Rectangle("Panel", {640, 620}, {400, 120});  // later sibling, drawn over Hidden
+    int cancels = 0;
+    EventSystem::Of(world).onCancel.AddListener([&] { ++cancels; });
+
+    Pad(GamepadButton::South);  // nothing selected: South is left to the game
+    EXPECT_EQ(clicked, "");
+    EXPECT_FALSE(EventSystem::Of(world).NavigationUsed(GamepadButton::South));
+
+    const struct { GamepadButton press; const char* selected; } steps[] = {
+        {GamepadButton::DpadRight, "Centre"},  // the first press picks the one nearest the centre
+        {GamepadButton::DpadRight, "Right"},
+        {GamepadButton::DpadRight, "Right"},   // nothing further: stays
+        {GamepadButton::DpadLeft, "Centre"},   // the nearest straight ahead, not Left beyond it
+        {GamepadButton::DpadUp, "Centre"},     // Hidden is covered: not reachable
+        {GamepadButton::DpadDown, "Below"},
+    };
+    for (const auto& s : steps) {
+        Pad(s.press);
+        EXPECT_EQ(Selected(), s.selected) << GamepadButtonName(s.press);
+        EXPECT_TRUE(EventSystem::Of(world).NavigationUsed(s.press));
+    }
+    Button& below = *world.Find("Below")->GetComponent<Button>();
+    EXPECT_TRUE(below.isSelected());
+    EXPECT_EQ(FrameQuads(), 4) << "the selection is framed";
+
+    Pad(GamepadButton::South);
+    EXPECT_EQ(clicked, "Below;");
+    EXPECT_TRUE(EventSystem::Of(world).NavigationUsed(GamepadButton::South));
+
+    Pad(GamepadButton::East);
+    EXPECT_EQ(Selected(), "");
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(FrameQuads(), 0);
+    Pad(GamepadButton::East);  // nothing selected any more: left to the game
+    EXPECT_EQ(cancels, 1);
+
+    // The selection goes when its object can no longer be used, or when a finger takes over.
+    Pad(GamepadButton::DpadLeft);
+    EXPECT_EQ(Selected(), "Centre");
+    world.Find("Centre")->GetComponent<Button>()->interactable = false;
+    Frame();
+    EXPECT_EQ(Selected(), "");
+    Pad(GamepadButton::DpadLeft);
+    EXPECT_EQ(Selected(), "Below");  // the nearest to the centre, now that Centre cannot be used
+    Tap(0, {940, 360});
+    EXPECT_EQ(Selected(), "");
+    EXPECT_EQ(clicked, "Below;Right;");
 }
 
 }  // namespace
