@@ -42,6 +42,8 @@ public:
     void Report(const std::string& id, const char* method = "OnRewardedVideoAdSuccess") {
         Send("Game Framework", method, id);
     }
+    // A command message, as the host sends it to "AutoAdSettings".
+    void Command(const std::string& text) { Send("AutoAdSettings", "Receiver", text); }
     size_t CountOf(const std::string& method) const {
         size_t n = 0;
         for (const auto& c : calls) n += c.method == method;
