@@ -21,7 +21,7 @@ void APKButton::Awake() {
     // this object wakes, so each label's own flag is read).
     for (engine::Text* label : gameObject().GetComponentsInChildren<engine::Text>(true)) {
         if (!label->enabled() || !label->gameObject().activeSelf()) continue;
-        label->text = Caption(type);
+        label->text = Caption(btnType);
         break;
     }
     AutoAdSettings::OnRefresh.AddListener(
@@ -59,12 +59,12 @@ void APKButton::SetPlatform() {
     GamePlatform platform = AutoAdSettings::Instance ? AutoAdSettings::Instance->Platform() : GamePlatform::Hw;
     int32_t mask = ShownOn(platform);
     if (mask == 0) engine::Log("不支持自动设置的平台 :{}", GamePlatformName(platform));
-    gameObject().SetActive((mask & static_cast<int32_t>(type)) != 0);
+    gameObject().SetActive((mask & static_cast<int32_t>(btnType)) != 0);
 }
 
 void APKButton::OnClick() {
     Kelvanor::AdComponent* ad = Kelvanor::GameEntry::Ad();
-    switch (type) {
+    switch (btnType) {
         case BtnType::注销账号:
             if (ad) ad->CleanPackageData({});
             return;
@@ -80,8 +80,8 @@ void APKButton::OnClick() {
     }
     // A type no button has (a bad value in a scene file is refused when the file loads).
     engine::LogError("APKButton \"{}\": type {} is no service button", engine::World::PathOf(gameObject()),
-                     static_cast<int32_t>(type));
+                     static_cast<int32_t>(btnType));
 }
 
-FOAM_REFLECT(APKButton, type)
+FOAM_REFLECT(APKButton, btnType)
 FOAM_METHODS(APKButton, OnClick, SetPlatform)

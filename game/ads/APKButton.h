@@ -22,7 +22,7 @@ public:
     static int32_t ShownOn(GamePlatform platform);
     static std::string Caption(BtnType type);
 
-    BtnType type = BtnType::隐私政策;
+    BtnType btnType = BtnType::隐私政策;  // "type" in the design; scene files use "type" for the component name
 
 protected:
     void Awake() override;

@@ -14,6 +14,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenelib import ASSETS, UI_LAYER, Course, image, rect, text, write_json  # noqa: E402
+from ads_ui import root_objects as ad_objects  # noqa: E402
 from hud import hud  # noqa: E402
 from player import player  # noqa: E402
 from sections import SECTIONS  # noqa: E402
@@ -114,8 +115,6 @@ def game_scene(track):
                                                  "moneyTxt": "@/Canvas/Money/Amount#Text",
                                                  "timePlayedTxt": "@/Canvas/Clock#Text",
                                                  "animCoinTemplate": "prefab:prefabs/FlyingCoin"}]},
-        # The publisher framework's entry object with its minor-protection component.
-        {"name": "GameEntry", "components": [{"type": "Kelvanor::GameEntry"}, {"type": "Kelvanor::Antiaddiction"}]},
         {"name": "TutorialController", "components": [{"type": "TutorialController",
                                                           "scalingBtn": "@/Canvas/SizeSlider/Handle#Transform",
                                                           "fingy": "@/Canvas/Finger#Transform",
@@ -127,7 +126,7 @@ def game_scene(track):
         {"name": "Course", "children": track.objects},
         player(),
         hud(),
-    ]
+    ] + ad_objects()
     return {"objects": objs}
 
 

@@ -26,7 +26,7 @@ struct WidgetWorld : AdTestWorld {
         engine::GameObject& o = world.CreateGameObject("Service");
         o.SetActive(false);
         world.CreateGameObject("Label", &o.transform()).AddComponent<engine::Text>();
-        o.AddComponent<APKButton>().type = type;
+        o.AddComponent<APKButton>().btnType = type;
         o.SetActive(true);
         return *o.GetComponent<APKButton>();
     }
