@@ -96,7 +96,8 @@ def write_png(path, data):
 def game_scene(track):
     objs = [
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 8, -10], "rotation": [25, 0, 0]},
-         "components": [{"type": "Camera", "fieldOfView": 55, "skyTopColor": "#6EC6FF"}, {"type": "AudioListener"}]},
+         "components": [{"type": "Camera", "fieldOfView": 55, "skyTopColor": "#6EC6FF"}, {"type": "AudioListener"},
+                        {"type": "InitInGameAds", "mainCamera": "@/Main Camera#Camera"}]},
         {"name": "Directional Light", "transform": {"rotation": [50, -30, 0]},
          "components": [{"type": "Light", "color": "#FFF4E0", "intensity": 1.1}]},
         {"name": "CM vcam", "transform": {"position": [0, 8, -10]},
