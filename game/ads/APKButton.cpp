@@ -24,15 +24,11 @@ void APKButton::Awake() {
         label->text = Caption(btnType);
         break;
     }
-    AutoAdSettings::OnRefresh.AddListener(
-        [self = engine::Ref<APKButton>(this)] {
-            if (self) self->SetPlatform();
-        },
-        this);
+    AutoAdSettings::SubscribeRefresh(*this, &APKButton::SetPlatform);
     SetPlatform();
 }
 
-void APKButton::OnDestroy() { AutoAdSettings::OnRefresh.RemoveListenersOf(this); }
+void APKButton::OnDestroy() { AutoAdSettings::UnsubscribeRefresh(this); }
 
 std::string APKButton::Caption(BtnType t) {
     switch (t) {

@@ -94,17 +94,20 @@ bool AdComponent::ShowRewardedVideoAd(const PlatformArgs& args) {
 bool AdComponent::ShowBannerAd(const PlatformArgs& args) {
     IPlatform* bridge = Bridge("ShowBannerAd");
     bool shown = bridge && bridge->ShowBannerAd(args);
-    if (m_SimulatedRewards)
-        if (NativeMsgReceiver* receiver = GetNativeMsgReceiver()) receiver->MsgProcess(FirstArgText(args));
+    SimulateReport(args);
     return shown;
 }
 
 bool AdComponent::ShowFullScreenAd(const PlatformArgs& args) {
     IPlatform* bridge = Bridge("ShowFullScreenAd");
     bool shown = bridge && bridge->ShowFullScreenAd(args);
-    if (m_SimulatedRewards)
-        if (NativeMsgReceiver* receiver = GetNativeMsgReceiver()) receiver->MsgProcess(FirstArgText(args));
+    SimulateReport(args);
     return shown;
+}
+
+void AdComponent::SimulateReport(const PlatformArgs& args) {
+    if (!m_SimulatedRewards) return;
+    if (NativeMsgReceiver* receiver = GetNativeMsgReceiver()) receiver->MsgProcess(FirstArgText(args));
 }
 
 bool AdComponent::BaoXiang(const PlatformArgs&) {

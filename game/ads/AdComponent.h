@@ -71,6 +71,8 @@ private:
     // The bridge, or nullptr (Ios with none yet) after a warning naming the request.
     IPlatform* Bridge(const char* request);
     std::string FirstArgText(const PlatformArgs& args) const;
+    // With simulated rewards on: the success report for the request's first argument, at once.
+    void SimulateReport(const PlatformArgs& args);
 
     std::unique_ptr<IPlatform> m_CurrentGamePlatform;
     engine::Ref<NativeMsgReceiver> m_NativeMsgReceiver;

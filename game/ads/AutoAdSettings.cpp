@@ -31,14 +31,10 @@ void AutoAdSettings::Awake() {
 
 void AutoAdSettings::OnEnable() {
     if (duplicate_) return;
-    OnRefresh.AddListener(
-        [self = engine::Ref<AutoAdSettings>(this)] {
-            if (self) self->RefreshOther();
-        },
-        this);
+    SubscribeRefresh(*this, &AutoAdSettings::RefreshOther);
 }
 
-void AutoAdSettings::OnDisable() { OnRefresh.RemoveListenersOf(this); }
+void AutoAdSettings::OnDisable() { UnsubscribeRefresh(this); }
 
 void AutoAdSettings::Start() {
     if (duplicate_) return;

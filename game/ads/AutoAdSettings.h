@@ -19,6 +19,17 @@ public:
     // Raised after every message, to its listeners in the order they subscribed. Listeners hold weak
     // references to their components (this event outlives worlds).
     static engine::Event<> OnRefresh;
+    // Subscribes `handler` of `owner` to OnRefresh until UnsubscribeRefresh(owner); a destroyed owner
+    // is skipped.
+    template <typename T>
+    static void SubscribeRefresh(T& owner, void (T::*handler)()) {
+        OnRefresh.AddListener(
+            [self = engine::Ref<T>(&owner), handler] {
+                if (self) (self.get()->*handler)();
+            },
+            &owner);
+    }
+    static void UnsubscribeRefresh(const void* owner) { OnRefresh.RemoveListenersOf(owner); }
 
     // The entry the host calls with a command message.
     void Receiver(std::string msg);

@@ -18,15 +18,11 @@ void EyeManager::Awake() {
     world().DontDestroyOnLoad(gameObject());
     Enabled = false;
     world().InvokeRepeating(*this, "RepeatEye", firstTime, repeatTime);
-    AutoAdSettings::OnRefresh.AddListener(
-        [self = engine::Ref<EyeManager>(this)] {
-            if (self) self->SetOrientation();
-        },
-        this);
+    AutoAdSettings::SubscribeRefresh(*this, &EyeManager::SetOrientation);
     SetOrientation();
 }
 
-void EyeManager::OnDestroy() { AutoAdSettings::OnRefresh.RemoveListenersOf(this); }
+void EyeManager::OnDestroy() { AutoAdSettings::UnsubscribeRefresh(this); }
 
 void EyeManager::SetOrientation() { eyePanel = PickOrientationPanel(*this); }
 

@@ -14,15 +14,11 @@ void TreasureBox::Awake() {
         Instance = this;
         world().DontDestroyOnLoad(gameObject());
     }
-    AutoAdSettings::OnRefresh.AddListener(
-        [self = engine::Ref<TreasureBox>(this)] {
-            if (self) self->SetOrientation();
-        },
-        this);
+    AutoAdSettings::SubscribeRefresh(*this, &TreasureBox::SetOrientation);
     SetOrientation();
 }
 
-void TreasureBox::OnDestroy() { AutoAdSettings::OnRefresh.RemoveListenersOf(this); }
+void TreasureBox::OnDestroy() { AutoAdSettings::UnsubscribeRefresh(this); }
 
 void TreasureBox::Start() {
     if (boxPanel) boxPanel->SetActive(false);

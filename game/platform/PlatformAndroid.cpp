@@ -19,6 +19,12 @@ std::string PlatformAndroid::GetArgsStr(const PlatformArgs& args) {
     return out;
 }
 
+// "调用Android层参数为【a;b;】的方法【Name】时发生错误：message" (kind: 方法 or 静态方法).
+std::string PlatformAndroid::CallErrorText(const char* kind, std::string_view method, const PlatformArgs& args,
+                                           const std::exception& e) {
+    return fmt::format("调用Android层参数为【{}】的{}【{}】时发生错误：{}", GetArgsStr(args), kind, method, e.what());
+}
+
 void PlatformAndroid::ReportCallError(const std::string& text) { engine::LogWarning(text); }
 
 bool PlatformAndroid::Call(std::string_view method, const PlatformArgs& args) {
@@ -26,7 +32,7 @@ bool PlatformAndroid::Call(std::string_view method, const PlatformArgs& args) {
         HostService::Of(world_).host().Call(method, args);
         return true;
     } catch (const HostCallError& e) {
-        ReportCallError(fmt::format("调用Android层参数为【{}】的方法【{}】时发生错误：{}", GetArgsStr(args), method, e.what()));
+        ReportCallError(CallErrorText("方法", method, args, e));
         return false;
     }
 }
@@ -35,7 +41,7 @@ int32_t PlatformAndroid::CallInt(std::string_view method, const PlatformArgs& ar
     try {
         return HostService::Of(world_).host().CallInt(method, args);
     } catch (const HostCallError& e) {
-        ReportCallError(fmt::format("调用Android层参数为【{}】的方法【{}】时发生错误：{}", GetArgsStr(args), method, e.what()));
+        ReportCallError(CallErrorText("方法", method, args, e));
         return 0;
     }
 }
@@ -44,7 +50,7 @@ std::optional<std::string> PlatformAndroid::CallString(std::string_view method, 
     try {
         return HostService::Of(world_).host().CallString(method, args);
     } catch (const HostCallError& e) {
-        ReportCallError(fmt::format("调用Android层参数为【{}】的方法【{}】时发生错误：{}", GetArgsStr(args), method, e.what()));
+        ReportCallError(CallErrorText("方法", method, args, e));
         return std::nullopt;
     }
 }
@@ -54,8 +60,7 @@ bool PlatformAndroid::CallStatic(std::string_view method, const PlatformArgs& ar
         HostService::Of(world_).host().CallStatic(method, args);
         return true;
     } catch (const HostCallError& e) {
-        ReportCallError(
-            fmt::format("调用Android层参数为【{}】的静态方法【{}】时发生错误：{}", GetArgsStr(args), method, e.what()));
+        ReportCallError(CallErrorText("静态方法", method, args, e));
         return false;
     }
 }

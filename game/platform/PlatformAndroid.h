@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,8 @@ public:
     int32_t m_AppType = 0;  // the host's cached answer to "GetAppType"
 
 protected:
+    static std::string CallErrorText(const char* kind, std::string_view method, const PlatformArgs& args,
+                                     const std::exception& e);
     // How a failed host call is written: a warning here.
     virtual void ReportCallError(const std::string& text);
 
