@@ -27,7 +27,7 @@ bool ParseFloat(const std::string& s, float& out) {
 const char* UsageLine() {
     return "usage: foamrun [--headless] [--frames N] [--dt S] [--seed N] [--save-dir DIR] [--scene NAME|FILE]\n"
            "               [--script FILE] [--dump FILE] [--screenshot FILE] [--width W] [--height H] [--portrait]\n"
-           "               [--assets DIR] [--help]";
+           "               [--assets DIR] [--ads MODE] [--host-command TEXT]... [--help]";
 }
 
 std::string HelpText() {
