@@ -109,3 +109,11 @@ def root_objects():
                        [eye_panel("Landscape", (1000, 520)), eye_panel("Portrait", (800, 700))]),
         dev_ad_overlay(),
     ]
+
+
+def notification():
+    """The advert layer's notice (Resources/Notification): a panel (first child) with an image and a line."""
+    return overlay_canvas("Notification", 90, [{"type": "AdEvent::Notification"}],
+                          [rect("Panel", (0.5, 1), (0, -260), (1000, 110), active=False,
+                                comps=[image("#2E2E48E8", cornerRadius=30, raycastTarget=False)],
+                                children=[rect("Text", (0.5, 0.5), (0, 0), (960, 110), comps=[text("", 40)])])])

@@ -14,7 +14,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenelib import ASSETS, UI_LAYER, Course, image, rect, text, write_json  # noqa: E402
-from ads_ui import root_objects as ad_objects  # noqa: E402
+from ads_ui import notification, root_objects as ad_objects  # noqa: E402
 from hud import hud  # noqa: E402
 from player import player  # noqa: E402
 from sections import SECTIONS  # noqa: E402
@@ -154,6 +154,7 @@ def main():
     write_json(os.path.join(ASSETS, "scenes", "Game.json"), game_scene(track))
     write_json(os.path.join(ASSETS, "scenes", "Loading.json"), loading_scene())
     write_json(os.path.join(ASSETS, "prefabs", "NoNetworkNotice.json"), no_network_notice())
+    write_json(os.path.join(ASSETS, "Resources", "Notification.json"), notification())
     write_png(os.path.join(ASSETS, "Resources", "UI", "ToggleOn.png"), toggle_picture((76, 217, 100), "on"))
     write_png(os.path.join(ASSETS, "Resources", "UI", "ToggleOff.png"), toggle_picture((150, 150, 160), "off"))
     write_png(os.path.join(ASSETS, BELT_STRIPES + ".png"), png(64, 16, belt_stripes))

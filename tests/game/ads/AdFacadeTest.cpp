@@ -8,6 +8,9 @@
 #include "game/ads/AdEventManager.h"
 #include "game/ads/AdService.h"
 #include "game/ads/AdUtils.h"
+#include "engine/io/SceneFile.h"
+#include "engine/ui/Text.h"
+#include "game/ads/Notification.h"
 #include "game/ads/RewardManager.h"
 #include "tests/game/ads/AdTestWorld.h"
 
@@ -156,4 +159,21 @@ TEST(AdUtilsTest, ColourMarkup) {
     }
     EXPECT_EQ(AdUtils::SetColor("success", {0, 1, 0, 1}), "<color=#00FF00FF>success</color>");
     EXPECT_EQ(AdUtils::SetSize("x", 14), "<size=14>x</size>");
+}
+
+TEST(AdUtilsTest, NoticesShowForTheirTimeAndTheFirstTimerHidesALaterText) {
+    AdTestWorld t;
+    t.world.resources().SetRoot("assets");  // the notice template of the game
+    engine::io::InstallSceneLoader(t.world);
+    AdUtils::Notify("first");
+    AdEvent::Notification* notice = AdEvent::Notification::Instance();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(notice->obj && notice->text) << "made from Resources/Notification";
+    EXPECT_TRUE(notice->obj->activeSelf());
+    t.Step(60);  // 1 s
+    AdUtils::Notify("second", {1, 0, 0, 1});
+    EXPECT_EQ(notice->text->text, "second");
+    t.Step(61);  // just past 2 s after the first
+    EXPECT_FALSE(notice->obj->activeSelf()) << "the first call's timer hides the panel";
+    EXPECT_EQ(t.world.FindObjectsOfType<AdEvent::Notification>(true).size(), 1u);
 }
