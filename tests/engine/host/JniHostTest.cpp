@@ -14,6 +14,11 @@
 #include <jni.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// The JVM takes SIGSEGV on purpose (its implicit null checks) and keeps memory to the end: let it.
+extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0"; }
+#endif
+
 namespace {
 
 class RewardInbox final : public engine::Behaviour {
