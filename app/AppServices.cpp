@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/HostSetup.h"
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
 #include "engine/audio/AudioDevice.h"
@@ -100,6 +101,8 @@ bool AppServices::Install(std::string& error) {
         }
     }
     input.onPauseChanged.AddListener([&app](bool paused) { app.SetPaused(paused); });
+    InstallDevelopmentHost(world, o);
+    SendHostCommands(world, o.hostCommands);
     return true;
 }
 
@@ -133,6 +136,11 @@ ScenarioHooks AppServices::Impl::Hooks() {
         if (!slider) return false;
         slider->SetValue(value);
         return true;
+    };
+    h.host = [this](const std::string& line) { SendHostCommands(world, {line}); };
+    h.ads = [this](const std::string& mode, float seconds) {
+        std::string error;
+        if (!SetDevelopmentAdMode(world, mode, seconds, error)) engine::LogError("ads {}: {}", mode, error);
     };
     h.lookArea = [this]() -> std::optional<engine::Rect> {
         engine::GameObject* field = ScenarioRunner::ResolvePath(world, "@FixedTouchField");

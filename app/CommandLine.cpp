@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/host/DevelopmentHost.h"
+#include "engine/host/HostService.h"
+
 namespace foam {
 
 namespace {
@@ -24,7 +27,7 @@ bool ParseFloat(const std::string& s, float& out) {
 const char* UsageLine() {
     return "usage: foamrun [--headless] [--frames N] [--dt S] [--seed N] [--save-dir DIR] [--scene NAME|FILE]\n"
            "               [--script FILE] [--dump FILE] [--screenshot FILE] [--width W] [--height H] [--portrait]\n"
-           "               [--assets DIR] [--help]";
+           "               [--assets DIR] [--ads MODE] [--host-command TEXT]... [--help]";
 }
 
 std::string HelpText() {
@@ -43,6 +46,9 @@ std::string HelpText() {
            "  --width W --height H  resolution (default 1280x720)\n"
            "  --portrait         swap width and height (phone held upright)\n"
            "  --assets DIR       the asset folder (default assets)\n"
+           "  --ads MODE         development host adverts: instant, delay S, skip or fail\n"
+           "                     (default delay 3 in play mode, skip headless)\n"
+           "  --host-command TEXT  a command line for \"AutoAdSettings\" after start (repeatable)\n"
            "  --help             this text\n";
 }
 
@@ -101,6 +107,29 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             if (!value(o.screenshotFile)) return std::nullopt;
         } else if (a == "--script") {
             if (!value(o.scriptFile)) return std::nullopt;
+        } else if (a == "--ads") {
+            if (!value(v)) return std::nullopt;
+            if (v == "delay") {
+                std::string seconds;
+                if (!value(seconds)) {
+                    error = "--ads delay needs seconds";
+                    return std::nullopt;
+                }
+                v += " " + seconds;
+            }
+            std::string why;
+            if (!engine::host::ParseDevelopmentAdMode(v, why)) {
+                error = "--ads: " + why;
+                return std::nullopt;
+            }
+            o.ads = v;
+        } else if (a == "--host-command") {
+            if (!value(v)) return std::nullopt;
+            if (v.size() > engine::host::HostService::MaxMessageBytes) {
+                error = "--host-command: the text is longer than a host message may be";
+                return std::nullopt;
+            }
+            o.hostCommands.push_back(v);
         } else if (a == "--assets") {
             if (!value(o.assetsDir)) return std::nullopt;
             o.assetsGiven = true;

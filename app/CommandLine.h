@@ -24,6 +24,8 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool portrait = false;
+    std::string ads;                        // development host: "instant", "delay S", "skip", "fail"; empty: default
+    std::vector<std::string> hostCommands;  // --host-command lines for "AutoAdSettings", in order
 };
 
 // Parses argv; on a bad flag returns nullopt and fills `error` with a one-line reason.

@@ -33,3 +33,11 @@ endif()
 if(FOAM_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The JNI bridge is built against OpenJDK 17 (machines may carry another JDK: pin it when present).
+# Without a JDK the bridge compiles to a stub and its tests skip.
+if(NOT DEFINED ENV{JAVA_HOME} AND NOT JAVA_HOME AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64/include/jni.h)
+  set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64)
+endif()
+find_package(JNI QUIET COMPONENTS JVM)
+find_package(Java QUIET COMPONENTS Development)

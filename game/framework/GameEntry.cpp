@@ -2,10 +2,17 @@
 
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
+#include "game/ads/AdComponent.h"
+#include "game/framework/LocalizationComponent.h"
 
 namespace Kelvanor {
 
 engine::Ref<GameEntry> GameEntry::instance;
+
+namespace {
+engine::Ref<AdComponent> s_Ad;
+engine::Ref<LocalizationComponent> s_Localization;
+}  // namespace
 
 void GameEntry::Awake() {
     instance = this;
@@ -13,6 +20,11 @@ void GameEntry::Awake() {
 }
 
 Kelvanor::Antiaddiction* GameEntry::GetAntiaddiction() { return instance ? instance->Antiaddiction.get() : nullptr; }
+
+AdComponent* GameEntry::Ad() { return s_Ad.get(); }
+LocalizationComponent* GameEntry::Localization() { return s_Localization.get(); }
+void GameEntry::RegisterComponent(AdComponent& component) { s_Ad = &component; }
+void GameEntry::RegisterComponent(LocalizationComponent& component) { s_Localization = &component; }
 
 }  // namespace Kelvanor
 

@@ -28,6 +28,13 @@ TEST(CommandLine, ParsesEveryFlag) {
     EXPECT_TRUE(o->assetsGiven);
     EXPECT_TRUE(o->portrait);
 
+    auto host = ParseCommandLine({"--ads", "delay", "2.5", "--host-command", "SetPlatform Oppo", "--host-command",
+                                  "Reward True"},
+                                 error);
+    ASSERT_TRUE(host) << error;
+    EXPECT_EQ(host->ads, "delay 2.5");
+    EXPECT_EQ(host->hostCommands, (std::vector<std::string>{"SetPlatform Oppo", "Reward True"}));
+
     auto defaults = ParseCommandLine({}, error);
     ASSERT_TRUE(defaults) << error;
     EXPECT_FALSE(defaults->headless);
@@ -55,7 +62,11 @@ TEST(CommandLine, RejectsBadFlagsWithAReason) {
                                            {{"--dt", "nan"}, "(0, 0.25]"},
                                            {{"--seed", "-1"}, "non-negative"},
                                            {{"--width", "5"}, "16..16384"},
-                                           {{"--script", "s.txt"}, "add --headless"}}) {
+                                           {{"--script", "s.txt"}, "add --headless"},
+                                           {{"--ads", "sometimes"}, "none of instant, delay S, skip, fail"},
+                                           {{"--ads", "delay"}, "--ads delay needs seconds"},
+                                           {{"--ads", "delay", "-2"}, "from 0 to 600"},
+                                           {{"--host-command"}, "--host-command needs a value"}}) {
         std::string error;
         EXPECT_FALSE(ParseCommandLine(c.args, error)) << c.args[0];
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;

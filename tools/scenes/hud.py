@@ -1,4 +1,5 @@
 """The game scene's HUD canvas: stick, look area, jump, size slider, counters, toggles, boosters, panels."""
+from ads_ui import hud_children as ad_widgets
 from scenelib import UI_LAYER, image, rect, text
 from shop_ui import shop_button, shop_panel
 
@@ -159,7 +160,7 @@ def hud():
         shop_panel(),
         # Where pop-up notices (the no-network notice) appear, above everything else.
         rect("Popups", (0.5, 0.5), (0, 0), (0, 0), pivot=(0.5, 0.5), anchor_max=(0.5, 0.5)),
-    ]
+    ] + ad_widgets()
     return {"name": "Canvas", "layer": UI_LAYER,
             "components": [{"type": "RectTransform"},
                            {"type": "Canvas", "scaleMode": 1, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}],

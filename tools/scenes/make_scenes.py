@@ -14,6 +14,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenelib import ASSETS, UI_LAYER, Course, image, rect, text, write_json  # noqa: E402
+from ads_ui import notification, root_objects as ad_objects  # noqa: E402
 from hud import hud  # noqa: E402
 from player import pets, player  # noqa: E402
 from sections import SECTIONS  # noqa: E402
@@ -95,7 +96,8 @@ def write_png(path, data):
 def game_scene(track):
     objs = [
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 8, -10], "rotation": [25, 0, 0]},
-         "components": [{"type": "Camera", "fieldOfView": 55, "skyTopColor": "#6EC6FF"}, {"type": "AudioListener"}]},
+         "components": [{"type": "Camera", "fieldOfView": 55, "skyTopColor": "#6EC6FF"}, {"type": "AudioListener"},
+                        {"type": "InitInGameAds", "mainCamera": "@/Main Camera#Camera"}]},
         {"name": "Directional Light", "transform": {"rotation": [50, -30, 0]},
          "components": [{"type": "Light", "color": "#FFF4E0", "intensity": 1.1}]},
         {"name": "CM vcam", "transform": {"position": [0, 8, -10]},
@@ -119,8 +121,6 @@ def game_scene(track):
                                                  "squidGameManager": "@/Course/RedLightField#SquidGameManager",
                                                  "wayOutOfHideNSeek": "@/Course/HideAndSeekPortalSpot/WayOut#Transform",
                                                  "animCoinTemplate": "prefab:prefabs/FlyingCoin"}]},
-        # The publisher framework's entry object with its minor-protection component.
-        {"name": "GameEntry", "components": [{"type": "Kelvanor::GameEntry"}, {"type": "Kelvanor::Antiaddiction"}]},
         {"name": "TutorialController", "components": [{"type": "TutorialController",
                                                           "scalingBtn": "@/Canvas/SizeSlider/Handle#Transform",
                                                           "fingy": "@/Canvas/Finger#Transform",
@@ -133,7 +133,7 @@ def game_scene(track):
         player(),
         pets(),
         hud(),
-    ]
+    ] + ad_objects()
     return {"objects": objs}
 
 
@@ -160,6 +160,7 @@ def main():
     write_json(os.path.join(ASSETS, "scenes", "Game.json"), game_scene(track))
     write_json(os.path.join(ASSETS, "scenes", "Loading.json"), loading_scene())
     write_json(os.path.join(ASSETS, "prefabs", "NoNetworkNotice.json"), no_network_notice())
+    write_json(os.path.join(ASSETS, "Resources", "Notification.json"), notification())
     write_png(os.path.join(ASSETS, "Resources", "UI", "ToggleOn.png"), toggle_picture((76, 217, 100), "on"))
     write_png(os.path.join(ASSETS, "Resources", "UI", "ToggleOff.png"), toggle_picture((150, 150, 160), "off"))
     write_png(os.path.join(ASSETS, BELT_STRIPES + ".png"), png(64, 16, belt_stripes))
