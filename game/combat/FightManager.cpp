@@ -7,7 +7,6 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "game/state/Stats.h"
 
 using namespace engine;
 
@@ -24,14 +23,6 @@ void FightManager::ShowCount() {
     if (botLeft) botLeft->text = std::to_string(BotCount) + " Left";
 }
 
-void FightManager::Update() {
-    if (!punchButton) return;
-    GameObject* player = world().FindWithTag("Player");
-    Stats* stats = player ? player->GetComponent<Stats>() : nullptr;
-    bool inArena = stats && stats->playing == ArenaMiniGame;
-    if (punchButton->activeSelf() != inArena) punchButton->SetActive(inArena);
-}
-
 void FightManager::OnTriggerEnter(Collider& other) {
     if (other.CompareTag("Player") && botHolder) botHolder->SetActive(true);
 }
@@ -45,5 +36,5 @@ void FightManager::CheckBotLeft() {
     if (BotCount <= 0 && door) door->SetActive(false);
 }
 
-FOAM_REFLECT(FightManager, botHolder, BotCount, botLeft, door, punchButton)
+FOAM_REFLECT(FightManager, botHolder, BotCount, botLeft, door)
 FOAM_METHODS(FightManager, CheckBotLeft)

@@ -14,8 +14,6 @@ class Collider;
 
 class FightManager final : public engine::Behaviour {
 public:
-    static constexpr int32_t ArenaMiniGame = 4;  // Stats.playing inside the brawl section
-
     void CheckBotLeft();  // recount after a fighter was removed
     void OnTriggerEnter(engine::Collider& other) override;  // the player walks in: the fighters wake
 
@@ -25,13 +23,10 @@ public:
     int32_t BotCount = 0;
     engine::Ref<engine::Text> botLeft;
     engine::Ref<engine::GameObject> door;  // blocks the arena's exit
-    // The HUD's punch button, shown while the player is in the brawl section (empty: none).
-    engine::Ref<engine::GameObject> punchButton;
 
 protected:
     void Awake() override;
     void Start() override;
-    void Update() override;
 
 private:
     void ShowCount();

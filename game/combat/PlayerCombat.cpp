@@ -11,6 +11,7 @@
 #include "game/combat/HitReaction.h"
 #include "game/combat/NPCBasicCombat.h"
 #include "game/player/ControlPlayer.h"
+#include "game/state/Stats.h"
 
 using namespace engine;
 
@@ -49,6 +50,14 @@ void PlayerCombat::Update() {
     }
 
     if (anim && state.IsName("Movement")) isGotHit = false;
+    ShowPunchButton();
+}
+
+void PlayerCombat::ShowPunchButton() {
+    if (!punchButton) return;
+    Stats* stats = GetComponent<Stats>();
+    bool inBrawl = stats && stats->playing == BrawlMiniGame;
+    if (punchButton->activeSelf() != inBrawl) punchButton->SetActive(inBrawl);
 }
 
 void PlayerCombat::OnPressedPunchButton() {
@@ -132,5 +141,5 @@ void PlayerCombat::FixedUpdate() {
 
 FOAM_REFLECT(PlayerCombat, punch, anim, _control, playerControl, target, atkRange, currentPunch, timeDelayAttack,
              tempTimeAttack, limitTimeGetHit, currentTimeGetHit, delayAfterGetTooMuchHit, tempDelayAfterGetHit,
-             isGotHit, radius, targetMask, addForce, originDamage, originHp, speed, hp, damage)
+             isGotHit, radius, targetMask, addForce, originDamage, originHp, speed, hp, damage, punchButton)
 FOAM_METHODS(PlayerCombat, OnPressedPunchButton, EndCombo, DashToEnemy, Attack, Step, StrongAttack)

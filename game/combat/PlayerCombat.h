@@ -12,6 +12,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/physics/CharacterController.h"
 #include "game/combat/AttackSO.h"
@@ -27,6 +28,7 @@ public:
     static constexpr float ComboExitTime = 0.9f;   // normalized time after which the combo may end
     static constexpr float ComboEndDelay = 1;      // seconds after ComboExitTime without a new punch
     static constexpr float KnockbackScale = 15;    // knockback × physics step × this = one displacement
+    static constexpr int32_t BrawlMiniGame = 4;    // Stats.playing in the brawl arena's section
 
     void OnPressedPunchButton();
     // A fighter's punch lands: `ObjectDmg` is the attacker; `forceKnockBack` its strength, `_reduceHp` the damage.
@@ -62,6 +64,8 @@ public:
     float speed = 1;
     float hp = 100;                         // combat health; nothing else reads it
     float damage = 0;                       // one hit of the current punch
+    // The HUD's punch button: shown while the player is in the brawl section (empty: none).
+    engine::Ref<engine::GameObject> punchButton;
 
 protected:
     void Start() override;
@@ -70,5 +74,6 @@ protected:
 
 private:
     float Now() const;
+    void ShowPunchButton();
     std::vector<engine::Collider*> hits_;  // scratch of Attack
 };
