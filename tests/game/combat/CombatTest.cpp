@@ -479,3 +479,30 @@ TEST(FightManagerTest, CountsTheFightersDownAndOpensTheDoorAfterTheLast) {
     EXPECT_FALSE(door.activeSelf());
     EXPECT_EQ(manager.BotCount, 0);
 }
+
+// The fighters' punch clips call ExitAttack near their end, so a fighter's combo restarts after a
+// pause as the player's does; the call is ignored unless a punch is nearly over.
+TEST(NPCBasicCombatTest, ExitAttackNearThePunchEndRestartsTheComboAfterAPause) {
+    Brawl b;
+    NPCBasicCombat& fighter = b.Fighter("Fighter", {0, 0, 0});
+    b.t.Step();
+    fighter.currentPunch = 2;
+    fighter.anim->Play("Attack", 0, 0.5f);
+    fighter.ExitAttack();
+    EXPECT_FALSE(fighter.IsInvoking("EndCombo")) << "halfway through a punch";
+    fighter.anim->Play("Attack", 0, 0.95f);
+    fighter.ExitAttack();
+    EXPECT_TRUE(fighter.IsInvoking("EndCombo"));
+    b.Wait(1.1f);
+    EXPECT_EQ(fighter.currentPunch, 0);
+    EXPECT_GE(fighter.timeDelayAttack, NPCBasicCombat::MinPauseAfterCombo);
+    EXPECT_LE(fighter.timeDelayAttack, NPCBasicCombat::MaxPauseAfterCombo);
+
+    for (const char* path : {"controllers/FighterPunch1", "controllers/FighterPunch2", "controllers/FighterPunch3"}) {
+        bool exits = false;
+        for (const auto& clip : b.w.resources().Load<AnimatorController>(path)->clips())
+            for (const auto& e : clip.events)
+                if (e.function == "ExitAttack" && e.normalizedTime > PlayerCombat::ComboExitTime) exits = true;
+        EXPECT_TRUE(exits) << path;
+    }
+}
