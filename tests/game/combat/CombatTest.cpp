@@ -506,3 +506,24 @@ TEST(NPCBasicCombatTest, ExitAttackNearThePunchEndRestartsTheComboAfterAPause) {
         EXPECT_TRUE(exits) << path;
     }
 }
+
+// A whole punch as the clip plays it: the dash stops one unit short of the fighter, then the hit lands.
+TEST(PlayerCombatTest, APressedPunchDashesUpToTheFighterAndHitsIt) {
+    Brawl b;
+    PlayerCombat& combat = b.Player();
+    NPCBasicCombat& fighter = b.Fighter("Fighter", {0.5f, 0, 3});
+    fighter.targetMask.value = 0;  // a punching bag: it notices nobody, so it never hits back
+    fighter.originHp = 80;
+    b.t.Step();
+    b.control->Grounded = true;
+    b.Wait(1.6f);
+    ASSERT_EQ(combat.target.get(), &fighter.transform());
+    combat.OnPressedPunchButton();
+    b.Wait(0.6f);
+    // Measured from where the fighter stood: the hit's knockback has sent it off since.
+    Vector3 gap = Vector3{0.5f, 0, 3} - combat.transform().position();
+    EXPECT_NEAR(Vector3(gap.x, 0, gap.z).magnitude(), 1, 0.05f) << "stops one unit short";
+    EXPECT_GT(Vector3::Dot(combat.transform().forward(), Vector3::Normalize({gap.x, 0, gap.z})), 0.99f)
+        << "turned to face the fighter";
+    EXPECT_FLOAT_EQ(fighter.hp, 80 - 30);
+}
