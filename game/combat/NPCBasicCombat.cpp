@@ -82,7 +82,8 @@ void NPCBasicCombat::StartPunch() {
 }
 
 void NPCBasicCombat::FindClosestEnemy() {
-    std::vector<GameObject*> enemies = world().FindGameObjectsWithTag("Enemy");
+    std::vector<GameObject*>& enemies = enemies_;
+    world().FindGameObjectsWithTag("Enemy", enemies);
     if (enemies.empty()) return;
     GameObject* player = world().FindWithTag("Player");
     Vector3 here = transform().position();

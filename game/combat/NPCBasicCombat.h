@@ -78,5 +78,6 @@ protected:
 private:
     float Now() const;
     void StartPunch();
-    std::vector<engine::Collider*> hits_;  // scratch of Attack
+    std::vector<engine::Collider*> hits_;       // scratch of Attack
+    std::vector<engine::GameObject*> enemies_;  // scratch of the opponent lookups
 };

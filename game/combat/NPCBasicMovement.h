@@ -2,6 +2,8 @@
 // by physics (and NPCBasicCombat's push) once within HandOverDistance.
 #pragma once
 
+#include <vector>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -33,4 +35,5 @@ protected:
 
 private:
     engine::Tween turn_;
+    std::vector<engine::GameObject*> enemies_;  // scratch of FindClosestEnemy
 };

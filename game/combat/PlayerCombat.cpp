@@ -39,7 +39,8 @@ void PlayerCombat::Update() {
     } else {
         Transform* nearest = nullptr;
         float best = std::numeric_limits<float>::infinity();
-        for (GameObject* enemy : world().FindGameObjectsWithTag("Enemy")) {
+        world().FindGameObjectsWithTag("Enemy", enemies_);
+        for (GameObject* enemy : enemies_) {
             float d = (enemy->transform().position() - here).sqrMagnitude();
             if (d < best) {
                 best = d;

@@ -75,5 +75,6 @@ protected:
 private:
     float Now() const;
     void ShowPunchButton();
-    std::vector<engine::Collider*> hits_;  // scratch of Attack
+    std::vector<engine::Collider*> hits_;       // scratch of Attack
+    std::vector<engine::GameObject*> enemies_;  // scratch of the opponent lookups
 };
