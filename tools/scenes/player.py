@@ -21,6 +21,11 @@ def player():
              "startBoosters": ["@/Canvas/StartBoosters/Speed/Row/Get#Button",
                                "@/Canvas/StartBoosters/Lives/Row/Get#Button",
                                "@/Canvas/StartBoosters/Shield/Row/Get#Button"]},
+            # Punches in the brawl arena: a three-punch combo aimed at the nearest fighter.
+            {"type": "PlayerCombat", "punch": ["data/PlayerPunch1", "data/PlayerPunch2", "data/PlayerPunch3"],
+             "atkRange": 0.75, "targetMask": ["Fighter"], "radius": 6, "limitTimeGetHit": 2,
+             "delayAfterGetTooMuchHit": 1.5, "originDamage": 30, "originHp": 100, "hp": 100,
+             "punchButton": "@/Canvas/PunchButton"},
             {"type": "ControlPlayer", "TouchZone": "@/Canvas/LookArea#FixedTouchField",
              "joystick": "@/Canvas/Joystick#Joystick", "VexloCameraTarget": "@/Player/CameraRoot",
              "targetSpeed": 6, "JumpHeight": 1.2, "JumpTimeout": -1, "FallTimeout": 0.15, "Gravity": -15,
@@ -30,11 +35,6 @@ def player():
              # The hammer, out only in hide-and-seek; its smash hits bots and the props they hide as.
              "hammer": "@/Player/Hips/Spine/RightArm/Hammer", "smashEff": "@/Player/SmashEffect#ParticleEffect",
              "targetMask": ["Bot"], "boxX": 1, "BoxY": 1, "BoxZ": 1},
-            # Punches in the brawl arena: a three-punch combo aimed at the nearest fighter.
-            {"type": "PlayerCombat", "punch": ["data/PlayerPunch1", "data/PlayerPunch2", "data/PlayerPunch3"],
-             "atkRange": 0.75, "targetMask": ["Fighter"], "radius": 6, "limitTimeGetHit": 2,
-             "delayAfterGetTooMuchHit": 1.5, "originDamage": 30, "originHp": 100, "hp": 100,
-             "punchButton": "@/Canvas/PunchButton"},
         ],
         "children": [
             {"name": "CameraRoot", "transform": {"position": [0, 1.4, 0]}},
