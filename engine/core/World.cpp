@@ -734,6 +734,11 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
     return out;
 }
 
+void World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    index_->CollectWithTag(tag, out);
+}
+
 void World::CollectOfType(std::type_index type, void* (*cast)(Component*), bool includeInactive, size_t limit,
                           std::vector<void*>& out) const {
     index_->Collect(type, cast, includeInactive, limit, out);

@@ -110,6 +110,8 @@ public:
     // included, in the order the components were added.
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // The same into a caller-owned buffer (cleared first), for per-frame lookups that should not allocate.
+    void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
         std::vector<void*> found;

@@ -65,6 +65,11 @@ def hud():
              comps=[image("#FF3B5CE0", cornerRadius=100),
                     {"type": "Button", "onClick": [{"target": "@/Player#ControlPlayer", "operation": "Hit"}]}],
              children=[rect("Label", (0.5, 0.5), (0, 0), (200, 200), comps=[text("砸", 64, bold=True)])]),
+        # In the brawl arena the punch button stands left of the jump button (the player's combat shows it there).
+        rect("PunchButton", (1, 0), (-420, 170), (180, 180), active=False,
+             comps=[image("#FF3B5CE0", cornerRadius=90),
+                    {"type": "Button", "onClick": [{"target": "@/Player#PlayerCombat", "operation": "OnPressedPunchButton"}]}],
+             children=[rect("Label", (0.5, 0.5), (0, 0), (180, 180), comps=[text("拳", 64, bold=True)])]),
         # Size slider, upright on the left.
         rect("SizeSlider", (0, 0.5), (90, 60), (60, 420),
              comps=[image("#00000050", cornerRadius=30),

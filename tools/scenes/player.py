@@ -25,6 +25,11 @@ def player():
              "startBoosters": ["@/Canvas/StartBoosters/Speed/Row/Get#Button",
                                "@/Canvas/StartBoosters/Lives/Row/Get#Button",
                                "@/Canvas/StartBoosters/Shield/Row/Get#Button"]},
+            # Punches in the brawl arena: a three-punch combo aimed at the nearest fighter.
+            {"type": "PlayerCombat", "punch": ["data/PlayerPunch1", "data/PlayerPunch2", "data/PlayerPunch3"],
+             "atkRange": 0.75, "targetMask": ["Fighter"], "radius": 6, "limitTimeGetHit": 2,
+             "delayAfterGetTooMuchHit": 1.5, "originDamage": 30, "originHp": 100, "hp": 100,
+             "punchButton": "@/Canvas/PunchButton"},
             {"type": "ControlPlayer", "TouchZone": "@/Canvas/LookArea#FixedTouchField",
              "joystick": "@/Canvas/Joystick#Joystick", "VexloCameraTarget": "@/Player/CameraRoot",
              "targetSpeed": 6, "JumpHeight": 1.2, "JumpTimeout": -1, "FallTimeout": 0.15, "Gravity": -15,

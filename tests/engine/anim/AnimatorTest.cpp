@@ -347,7 +347,7 @@ TEST(AnimatorControllerFile, ShippedControllersLoad) {
     World world;
     for (const char* path : {"controllers/Player", "controllers/Bot", "controllers/Fighter", "controllers/PlayerPunch1",
                              "controllers/PlayerPunch2", "controllers/PlayerPunch3", "controllers/FighterPunch1",
-                             "controllers/FighterPunch2"}) {
+                             "controllers/FighterPunch2", "controllers/FighterPunch3"}) {
         auto c = world.resources().Load<AnimatorController>(path);
         ASSERT_TRUE(c) << path;
         auto& go = world.CreateGameObject(path);

@@ -146,6 +146,11 @@ TEST(SceneIndexTest, ResultsComeInTheOrderObjectsBecameActive) {
 
     a.SetActive(false);  // takes its child C along
     EXPECT_EQ(world.FindGameObjectsWithTag("Coin"), (std::vector<GameObject*>{&b}));
+    std::vector<GameObject*> buffer{&a, &c};  // a caller's buffer is replaced, not appended to
+    world.FindGameObjectsWithTag("Coin", buffer);
+    EXPECT_EQ(buffer, (std::vector<GameObject*>{&b}));
+    world.FindGameObjectsWithTag("NoSuchTag", buffer);
+    EXPECT_TRUE(buffer.empty());
     EXPECT_EQ(world.FindObjectOfType<Crate>(), nullptr);
     EXPECT_EQ(world.FindObjectOfType<Crate>(true), &crateA);
     a.SetActive(true);  // back after B, parent before child

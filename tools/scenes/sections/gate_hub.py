@@ -1,9 +1,11 @@
 """The gate hub after the finish: four gates, each over a bridge into its mini-game arena, a lane back from each
 arena, and the spot where the hide-and-seek portal stands.
 
-Each arena is its own prefab (Arena1 ... Arena4), replaced by its mini-game's own build; until then it is a marked,
-empty floor whose "EndGame" volume, on the lane back, ends the mini-game and takes the player's checkpoint."""
+Each arena is its own prefab (Arena1 ... Arena3; BrawlArena behind gate 4), replaced by its mini-game's own build;
+until then it is a marked, empty floor whose "EndGame" volume, on the lane back, ends the mini-game and takes the player's checkpoint."""
 from scenelib import PALETTE, box, group, shape
+
+from . import brawl_arena
 
 GATE_X = [-36, -12, 12, 36]
 ARENA_COLOURS = ["#FF8C42", "#6FD3FF", "#B388FF", "#4CD964"]
@@ -55,5 +57,8 @@ def build(course):
         course.add(box(f"Bridge{n}", (x, -0.5, edge + BRIDGE_LENGTH / 2), (6, 1, BRIDGE_LENGTH), PALETTE["platform"]))
         course.add(box(f"ReturnLane{n}", (x + RETURN_LANE_X, -0.5, edge + BRIDGE_LENGTH / 2), (3, 1, BRIDGE_LENGTH),
                        PALETTE["cp"]))
-        course.instance(f"Arena{n}", arena(n, ARENA_COLOURS[i]), (x, 0, arena_z))
+        if n == 4:
+            course.instance("BrawlArena", brawl_arena.arena(), (x, 0, arena_z))
+        else:
+            course.instance(f"Arena{n}", arena(n, ARENA_COLOURS[i]), (x, 0, arena_z))
     course.z = arena_z + ARENA_SIZE / 2
