@@ -37,6 +37,15 @@ TEST(CommandLine, ParsesEveryFlag) {
     EXPECT_EQ(defaults->assetsDir, "assets");
     EXPECT_FALSE(defaults->assetsGiven);
     EXPECT_FALSE(defaults->portrait);
+    // "--flag=value" is the same as "--flag value".
+    auto inlined = ParseCommandLine({"--frames=10", "--scene=Game", "--verbose", "--width=640"}, error);
+    ASSERT_TRUE(inlined) << error;
+    EXPECT_EQ(inlined->frames, 10);
+    EXPECT_EQ(inlined->scene, "Game");
+    EXPECT_EQ(inlined->width, 640);
+    EXPECT_TRUE(inlined->verbose);
+    EXPECT_FALSE(defaults->verbose);
+
     auto help = ParseCommandLine({"--help"}, error);
     ASSERT_TRUE(help) << error;
     EXPECT_TRUE(help->help);
@@ -55,7 +64,10 @@ TEST(CommandLine, RejectsBadFlagsWithAReason) {
                                            {{"--dt", "nan"}, "(0, 0.25]"},
                                            {{"--seed", "-1"}, "non-negative"},
                                            {{"--width", "5"}, "16..16384"},
-                                           {{"--script", "s.txt"}, "add --headless"}}) {
+                                           {{"--script", "s.txt"}, "add --headless"},
+                                           {{"--frames="}, "--frames needs a value"},
+                                           {{"--frames=x"}, "whole number"},
+                                           {{"--headless=1"}, "--headless takes no value"}}) {
         std::string error;
         EXPECT_FALSE(ParseCommandLine(c.args, error)) << c.args[0];
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
