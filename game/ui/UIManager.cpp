@@ -23,12 +23,14 @@ void UIManager::Awake() {
 
 void UIManager::ShowTipText(const std::string& str, float timer1) {
     if (tipText) tipText->text = str;
+    if (tipPlate) tipPlate->SetActive(!str.empty());
     // Earlier hides stay scheduled: a tip shown soon after another goes when the first one's time is up.
     Invoke("HideTipText", timer1);
 }
 
 void UIManager::HideTipText() {
     if (tipText) tipText->text.clear();
+    if (tipPlate) tipPlate->SetActive(false);
 }
 
 void UIManager::ResetTimeInter() {
@@ -48,6 +50,6 @@ void UIManager::MoreGameBtn(const std::string& url) { Application::Of(world()).O
 
 FOAM_REFLECT(UIManager, uiParent, squidGameUI, fightingUI, playBtn, mainControl, noti, loser, timeBeforeInter,
              delayInter, delayInterBtn, delayInterAfk, interAdsCD, jumpBtn, smashBtn, countEnemy, SomeThingHolder,
-             tipText)
+             tipText, tipPlate)
 FOAM_METHODS(UIManager, HideTipText, ResetTimeInter, NoNetworkNoti, CheckIfInterBtnAvailable, Exit,
              MoreGameBtn)

@@ -45,6 +45,7 @@ public:
     engine::Ref<engine::Text> countEnemy;
     engine::Ref<engine::Transform> SomeThingHolder;
     engine::Ref<engine::Text> tipText;
+    engine::Ref<engine::GameObject> tipPlate;  // the backing behind the tip line, shown with a tip
 
 protected:
     void Awake() override;

@@ -77,10 +77,11 @@ TEST(CommandLine, RejectsBadFlagsWithAReason) {
 TEST(ScenarioScript, ParsesCommandsAndComments) {
     std::string error;
     auto s = ParseScenarioScript("# start\nwait 1.5\nstick 0 1   # forward\nexpect #Player.position == [0, 5, 0]\n"
-                                 "host ShowBanner  now \ncall @Stats Revive\n\nframes 10\n",
+                                 "host ShowBanner  now \ncall @Stats Revive\n\nframes 10\n"
+                                 "until 2.5 #Player.localScale == [2, 2, 2]\n",
                                  "s.txt", error);
     ASSERT_TRUE(s) << error;
-    ASSERT_EQ(s->commands.size(), 6u);
+    ASSERT_EQ(s->commands.size(), 7u);
     EXPECT_EQ(s->commands[0].kind, ScriptCommand::Kind::Wait);
     EXPECT_DOUBLE_EQ(s->commands[0].number[0], 1.5);
     EXPECT_EQ(s->commands[1].args.size(), 2u);
@@ -88,6 +89,8 @@ TEST(ScenarioScript, ParsesCommandsAndComments) {
     EXPECT_EQ(s->commands[2].args[2], "[0, 5, 0]");
     EXPECT_EQ(s->commands[3].args[0], "ShowBanner  now");
     EXPECT_EQ(s->commands[5].line, 8);
+    EXPECT_DOUBLE_EQ(s->commands[6].number[0], 2.5);
+    EXPECT_EQ(s->commands[6].args[3], "[2, 2, 2]");
 }
 
 TEST(ScenarioScript, BadLinesNameTheLine) {
@@ -104,7 +107,9 @@ TEST(ScenarioScript, BadLinesNameTheLine) {
                                            {"expect Stats 3 4\n", "s.txt:1: expect: expected PATH.FIELD"},
                                            {"click Canvas\n", "s.txt:1: click: expected a path"},
                                            {"ads later\n", "s.txt:1: ads: expected instant, delay S, skip or fail"},
-                                           {"jump now\n", "s.txt:1: jump takes 0 argument(s), got 1"}}) {
+                                           {"jump now\n", "s.txt:1: jump takes 0 argument(s), got 1"},
+                                           {"until soon #Player.hp == 3\n", "s.txt:1: until: expected a time limit"},
+                                           {"until 2 #Player.hp ~ 3\n", "s.txt:1: until: unknown comparison '~'"}}) {
         std::string error;
         EXPECT_FALSE(ParseScenarioScript(c.text, "s.txt", error)) << c.text;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;

@@ -1,4 +1,5 @@
 """The player's character: mover, animator, stats, controller and its rig of primitives."""
+import mover
 from scenelib import DEADLY_LAYER, PALETTE, PLAYER_LAYER, shape
 
 
@@ -8,7 +9,7 @@ def player():
         "name": "Player", "tag": "Player", "layer": PLAYER_LAYER,
         "transform": {"position": [0, 5, 0]},
         "components": [
-            {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8, "stepOffset": 0.3},
+            {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8, "stepOffset": mover.STEP_OFFSET},
             {"type": "Animator", "runtimeAnimatorController": "controllers/Player"},
             {"type": "PoseRig"},
             {"type": "Stats", "player": True, "slider": "@/Canvas/SizeSlider#Slider",
@@ -23,7 +24,8 @@ def player():
                                "@/Canvas/StartBoosters/Shield/Row/Get#Button"]},
             {"type": "ControlPlayer", "TouchZone": "@/Canvas/LookArea#FixedTouchField",
              "joystick": "@/Canvas/Joystick#Joystick", "VexloCameraTarget": "@/Player/CameraRoot",
-             "targetSpeed": 6, "JumpHeight": 1.2, "JumpTimeout": -1, "FallTimeout": 0.15, "Gravity": -15,
+             "targetSpeed": mover.TARGET_SPEED, "JumpHeight": mover.JUMP_HEIGHT, "JumpTimeout": -1,
+             "FallTimeout": mover.FALL_TIMEOUT, "Gravity": mover.GRAVITY,
              "GroundLayers": [DEADLY_LAYER], "footTrail": "@/Player/FootTrail#ParticleEffect",
              "_vexloTargetYaw": 0, "fillSpeed": "@/Canvas/Boosters/Speed/Fill#Image", "fillShield": "@/Canvas/Boosters/Shield/Fill#Image",
              "x2Speed": "@/Canvas/Boosters/X2"},
