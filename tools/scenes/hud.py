@@ -5,7 +5,7 @@ from scenelib import UI_LAYER, image, rect, text
 def start_booster(name, title, color, x, reward):
     """A start-of-game offer: the card, a row, and the button whose advert grants `reward` (the button's
     grandparent is the card, hidden once granted)."""
-    return rect(name, (0.5, 0.5), (x, 170), (300, 260),
+    return rect(name, (0.5, 0.5), (x, 220), (300, 260),
                 comps=[image(color, cornerRadius=30)],
                 children=[rect("Title", (0.5, 1), (0, -55), (280, 70), comps=[text(title, 42, bold=True)]),
                           rect("Row", (0.5, 0), (0, 70), (260, 100),
@@ -67,6 +67,26 @@ def win_panel():
                           button("Again", "再玩一次", 60, "#4CD964", "PlayAgain")])
 
 
+def pause_panel():
+    """The pause panel: resume, the two sound switches, back to the start, quit."""
+    def button(name, label, y, color, calls):
+        return rect(name, (0.5, 1), (0, y), (520, 100),
+                    comps=[image(color, cornerRadius=30), {"type": "Button", "onClick": calls}],
+                    children=[rect("Label", (0.5, 0.5), (0, 0), (520, 100), comps=[text(label, 44, bold=True)])])
+
+    ui = "@/UIManager#UIManager"
+    return rect("Pause", (0.5, 0.5), (0, 0), (700, 860), active=False,
+                comps=[image("#2E2E48F0", cornerRadius=40)],
+                children=[rect("Title", (0.5, 1), (0, -80), (600, 100), comps=[text("暂停", 68, bold=True)]),
+                          button("Resume", "继续", -200, "#4CD964", [{"target": ui, "operation": "Resume"}]),
+                          button("Music", "音乐 开/关", -320, "#3FA9F5",
+                                 [{"target": "@/Audio#AudioPlayer", "operation": "ToggleSound", "arg": 1}]),
+                          button("Sfx", "音效 开/关", -440, "#3FA9F5",
+                                 [{"target": "@/Audio#AudioPlayer", "operation": "ToggleSound", "arg": 0}]),
+                          button("Home", "回到起点", -560, "#FF6F91", [{"target": ui, "operation": "BackToStart"}]),
+                          button("Quit", "退出游戏", -680, "#8E8EA0", [{"target": ui, "operation": "Exit"}])])
+
+
 def hud():
     children = [
         # Look area: the right half of the screen turns the camera.
@@ -82,7 +102,7 @@ def hud():
              children=[rect("Label", (0.5, 0.5), (0, 0), (200, 200), comps=[text("跳", 64, bold=True)])]),
         # Size slider, upright on the left.
         # Size slider, upright above the stick.
-        rect("SizeSlider", (0, 0), (90, 420), (60, 380), pivot=(0.5, 0),
+        rect("SizeSlider", (0, 0), (90, 420), (60, 300), pivot=(0.5, 0),
              comps=[image("#00000050", cornerRadius=30),
                     {"type": "Slider", "direction": 2, "minValue": 2, "maxValue": 5, "value": 5,
                      "fillRect": "@/Canvas/SizeSlider/Fill#RectTransform",
@@ -108,6 +128,10 @@ def hud():
                                            comps=[image("#FFD23F", cornerRadius=6, raycastTarget=False)],
                                            children=[rect("Play", (0.5, 0.5), (0, 0), (34, 24),
                                                           comps=[text("AD", 20, color="#2E2E48", bold=True)])])])]),
+        rect("PauseButton", (0.5, 1), (170, -70), (80, 80),
+             comps=[image("#00000050", cornerRadius=20), {"type": "Button", "onClick": [{"target": "@/UIManager#UIManager", "operation": "TogglePause"}]}],
+             children=[rect("BarL", (0.5, 0.5), (-12, 0), (14, 40), comps=[image("#FFFFFF", cornerRadius=4, raycastTarget=False)]),
+                       rect("BarR", (0.5, 0.5), (12, 0), (14, 40), comps=[image("#FFFFFF", cornerRadius=4, raycastTarget=False)])]),
         rect("Money", (1, 1), (-170, -70), (280, 80),
              comps=[image("#00000050", cornerRadius=20)],
              children=[rect("Coin", (0, 0.5), (45, 0), (56, 56), comps=[image("#FFD23F", cornerRadius=28)]),
@@ -135,13 +159,13 @@ def hud():
         rect("Finger", (0, 0), (170, 610), (90, 90),
              comps=[image("#FFFFFF", cornerRadius=20, raycastTarget=False), {"type": "fingerScript"}],
              children=[rect("Tip", (0.5, 1), (0, 10), (30, 40), comps=[image("#FFD1B3", cornerRadius=12, raycastTarget=False)])]),
-        # Low between the stick and the jump button: the character stays in view.
-        rect("PlayButton", (0.5, 0), (0, 170), (340, 140),
+        # Under the offers and above the character's head: the character stays in view.
+        rect("PlayButton", (0.5, 0.5), (0, 10), (340, 130),
              comps=[image("#4CD964", cornerRadius=40), {"type": "PanelSwitch"}, {"type": "BtnAnim", "btn": "@/Canvas/PlayButton#Button"},
                     {"type": "Button", "onClick": [{"target": "@/GameManager#GameManager", "operation": "StartGame"},
                                                    {"target": "@/Canvas/PlayButton#PanelSwitch", "operation": "Hide"},
                                                    {"target": "@/Canvas/StartBoosters#PanelSwitch", "operation": "Hide"}]}],
-             children=[rect("Label", (0.5, 0.5), (0, 0), (340, 140), comps=[text("开始游戏", 56, bold=True)])]),
+             children=[rect("Label", (0.5, 0.5), (0, 0), (340, 130), comps=[text("开始游戏", 56, bold=True)])]),
         # The start-of-game offers, shown with the play button.
         rect("StartBoosters", (0.5, 0.5), (0, 0), (1000, 300), comps=[{"type": "PanelSwitch"}],
              children=[start_booster("Speed", "双倍速度", "#3FA9F5E0", -340, "SpeedBooster"),
@@ -168,6 +192,7 @@ def hud():
                                                                   {"target": "@/Canvas/Loser#PanelSwitch", "operation": "Hide"}]}],
                             children=[rect("Label", (0.5, 0.5), (0, 0), (360, 110), comps=[text("回到起点", 44)])])]),
         win_panel(),
+        pause_panel(),
         # Where pop-up notices (the no-network notice) appear, above everything else.
         rect("Popups", (0.5, 0.5), (0, 0), (0, 0), pivot=(0.5, 0.5), anchor_max=(0.5, 0.5)),
     ]

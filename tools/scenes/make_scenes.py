@@ -101,7 +101,7 @@ def game_scene(track):
          "components": [{"type": "VirtualCamera", "follow": "@/Player/CameraRoot#Transform"},
                         {"type": "ThirdPersonFollow", "cameraDistance": 4, "shoulderOffset": [0.6, 0.4, 0], "damping": [0.1, 0.3, 0.1]},
                         {"type": "MainCamVexlaCustomize"}]},
-        {"name": "UIManager", "components": [{"type": "UIManager", "tipText": "@/Canvas/Tip#Text", "tipPlate": "@/Canvas/TipPlate",
+        {"name": "UIManager", "components": [{"type": "UIManager", "tipText": "@/Canvas/Tip#Text", "tipPlate": "@/Canvas/TipPlate", "pausePanel": "@/Canvas/Pause",
                                                  "loser": "@/Canvas/Loser", "jumpBtn": "@/Canvas/JumpButton",
                                                  "playBtn": "@/Canvas/PlayButton",
                                                  "SomeThingHolder": "@/Canvas/Coins#Transform",

@@ -28,10 +28,12 @@ def player():
              "FallTimeout": mover.FALL_TIMEOUT, "Gravity": mover.GRAVITY,
              "GroundLayers": [DEADLY_LAYER], "footTrail": "@/Player/FootTrail#ParticleEffect",
              "_vexloTargetYaw": 0, "fillSpeed": "@/Canvas/Boosters/Speed/Fill#Image", "fillShield": "@/Canvas/Boosters/Shield/Fill#Image",
-             "x2Speed": "@/Canvas/Boosters/X2"},
+             "x2Speed": "@/Canvas/Boosters/X2", "CameraAngleOverride": 16},
         ],
         "children": [
-            {"name": "CameraRoot", "transform": {"position": [0, 1.4, 0]}},
+            # The camera looks at a point above the head, pitched down: the character sits below the
+            # centre of the picture and the next landing shows above it.
+            {"name": "CameraRoot", "transform": {"position": [0, 2.1, 0]}},
             # The rig: joints are empty objects at the pivots, the meshes hang below them.
             {"name": "Hips", "transform": {"position": [0, 0.6, 0]}, "children": [
                 {"name": "Spine", "transform": {"position": [0, 0, 0]}, "children": [
