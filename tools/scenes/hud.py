@@ -143,9 +143,19 @@ def hud():
         sound_toggle("MusicToggle", "音乐", -105, 1),
         sound_toggle("SfxToggle", "音效", -355, 0),
         # The tip line on a dark plate (shown with a tip only), clear of the top rows.
-        rect("TipPlate", (0.5, 1), (0, -290), (1000, 100), active=False,
+        rect("TipPlate", (0.5, 1), (0, -340), (1000, 100), active=False,
              comps=[image("#2E2E48C8", cornerRadius=30, raycastTarget=False)]),
-        rect("Tip", (0.5, 1), (0, -290), (960, 100), comps=[text("", 44, color="#FFF6A0", bold=True, wrap=True)]),
+        rect("Tip", (0.5, 1), (0, -340), (960, 100), comps=[text("", 44, color="#FFF6A0", bold=True, wrap=True)]),
+        # How far along the course: the bar fills towards the flag; the count is the checkpoints behind.
+        rect("Progress", (0.5, 1), (-40, -240), (520, 30),
+             comps=[image("#00000060", cornerRadius=15, raycastTarget=False),
+                    {"type": "CourseProgress", "player": "@/Player#Stats", "fill": "@/Canvas/Progress/Fill#Image",
+                     "checkpointsTxt": "@/Canvas/Progress/Checkpoints/Count#Text", "finish": "@/Course/EndGame#Transform"}],
+             children=[rect("Fill", (0, 0), (0, 0), (0, 0), pivot=(0, 0), anchor_max=(1, 1),
+                            comps=[image("#4CD964", imageType=3, fillMethod=0, fillAmount=0, cornerRadius=15, raycastTarget=False)]),
+                       rect("Flag", (1, 0.5), (0, 0), (36, 36), comps=[image("#FFD23F", cornerRadius=6, raycastTarget=False)]),
+                       rect("Checkpoints", (1, 0.5), (90, 0), (110, 50), comps=[image("#4CD964E0", cornerRadius=14, raycastTarget=False)],
+                            children=[rect("Count", (0.5, 0.5), (0, 0), (110, 50), comps=[text("0/2", 34, bold=True)])])]),
         # Boosters stand above the jump button, out of the way in both orientations.
         rect("Boosters", (1, 0), (-200, 330), (160, 420), pivot=(0.5, 0),
              children=[
