@@ -143,6 +143,11 @@ void ControlPlayer::GroundedCheck() {
     bool wasGrounded = Grounded;
     Grounded = IsGrounded();
     if (!Grounded && footTrail) footTrail->Play();
+    if (Grounded && !wasGrounded && _verticalVelocity < -2 && !(s && s->dead)) {
+        // A real landing (not a step off a kerb): the puff and its thump.
+        if (landingPuff) landingPuff->Play();
+        GlobalAudioPlayer::PlaySFXAtPosition("OnLand", p);
+    }
     HandleFoamSurfaceAudio(wasGrounded);
     if (_hasAnimator) anim->SetBool(_animIDGrounded, Grounded);
 }
@@ -304,7 +309,7 @@ FOAM_REFLECT(ControlPlayer, TouchZone, _controller, joystick, _direction, _targe
              _vexloTargetPitch, _mainCameraTransform, JumpHeight, jumpScale, Gravity, JumpTimeout,
              FallTimeout, Grounded, GroundedOffset, GroundedRadius, GroundLayers, isDoubleJump,
              canDoubleJump, _animIDGrounded, _animIDJump, _animID2ndJump, _animIDFreeFall,
-             _verticalVelocity, _jumpTimeoutDelta, _fallTimeoutDelta, Jumping, stats, footTrail,
+             _verticalVelocity, _jumpTimeoutDelta, _fallTimeoutDelta, Jumping, stats, footTrail, landingPuff,
              foamSurfaceAudioEnabled, foamSurfaceAudioResourceFolder, foamSurfaceSfxVolume,
              foamSurfaceMinMoveSpeed, foamSurfaceSoundInterval, foamSurfaceSearchRadius,
              foamSurfaceVerticalTolerance, foamSmallScaleMax, foamLargeScaleMin, bubblePopScale,

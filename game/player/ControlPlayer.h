@@ -177,6 +177,7 @@ public:
     bool Jumping = false;
     engine::Ref<Stats> stats;
     engine::Ref<engine::ParticleEffect> footTrail;
+    engine::Ref<engine::ParticleEffect> landingPuff;  // a puff of dust where the character lands
 
     bool foamSurfaceAudioEnabled = true;
     std::string foamSurfaceAudioResourceFolder = "FoamSurfaceAudio";

@@ -27,6 +27,7 @@ def player():
              "targetSpeed": mover.TARGET_SPEED, "JumpHeight": mover.JUMP_HEIGHT, "JumpTimeout": -1,
              "FallTimeout": mover.FALL_TIMEOUT, "Gravity": mover.GRAVITY,
              "GroundLayers": [DEADLY_LAYER], "footTrail": "@/Player/FootTrail#ParticleEffect",
+             "landingPuff": "@/Player/LandingPuff#ParticleEffect",
              "_vexloTargetYaw": 0, "fillSpeed": "@/Canvas/Boosters/Speed/Fill#Image", "fillShield": "@/Canvas/Boosters/Shield/Fill#Image",
              "x2Speed": "@/Canvas/Boosters/X2", "CameraAngleOverride": 16},
         ],
@@ -55,6 +56,9 @@ def player():
             {"name": "FootTrail", "transform": {"position": [0, 0.05, -0.2]},
              "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": True, "emissionRate": 20,
                              "startLifetime": 0.5, "startSpeed": 0.5}]},
+            {"name": "LandingPuff", "transform": {"position": [0, 0.05, 0]},
+             "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": False, "emissionRate": 80,
+                             "duration": 0.15, "startLifetime": 0.4, "startSpeed": 1.8}]},
             # A burst of hearts when lives are added, a ring of sparks at a new checkpoint.
             {"name": "AddHpEffect", "transform": {"position": [0, 1.2, 0]},
              "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": False, "emissionRate": 40,

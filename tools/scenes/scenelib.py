@@ -6,6 +6,7 @@ moves `course.z` to its far end, so the next section starts there. A section tha
 feature owns (an arena, a mini-game area), is written as a prefab with `course.prefab(...)` and instantiated.
 """
 import json
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
@@ -118,9 +119,14 @@ def saw(name, pos):
     """A saw blade standing across the path with a dark rim and hub, and its hurting volume."""
     return {"name": name, "transform": {"position": list(pos)},
             "children": [
-                shape("Blade", "primitive:Cylinder", (0, 0, 0), (1.6, 0.05, 1.6), PALETTE["saw"], rot=(90, 0, 0)),
-                shape("Rim", "primitive:Cylinder", (0, 0, 0), (1.75, 0.03, 1.75), PALETTE["danger"], rot=(90, 0, 0)),
-                shape("Hub", "primitive:Cylinder", (0, 0, 0), (0.4, 0.12, 0.4), PALETTE["dark"], rot=(90, 0, 0)),
+                # The blade spins: its teeth (small boxes on the rim) show the motion.
+                group("Spin", (0, 0, 0), [
+                    shape("Blade", "primitive:Cylinder", (0, 0, 0), (1.6, 0.05, 1.6), PALETTE["saw"], rot=(90, 0, 0)),
+                    shape("Rim", "primitive:Cylinder", (0, 0, 0), (1.75, 0.03, 1.75), PALETTE["danger"], rot=(90, 0, 0)),
+                    shape("Hub", "primitive:Cylinder", (0, 0, 0), (0.4, 0.12, 0.4), PALETTE["dark"], rot=(90, 0, 0)),
+                ] + [shape(f"Tooth{k}", "primitive:Box", (0.85 * math.cos(k * math.pi / 4), 0.85 * math.sin(k * math.pi / 4), 0),
+                           (0.22, 0.22, 0.08), PALETTE["dark"], rot=(0, 0, 45 * k + 45)) for k in range(8)],
+                      components=[{"type": "SpinVisual", "axis": [0, 0, 1], "degreesPerSecond": -540}]),
                 box("Hurt", (0, 0, 0), (1.6, 1.6, 0.3), PALETTE["saw"], tag="Trap", trigger=True, visible=False),
             ]}
 
