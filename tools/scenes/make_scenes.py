@@ -26,14 +26,14 @@ def course():
     return c
 
 
-SOUNDS = ["BGM", "BGMHNS", "Button", "Buy", "CheckPoint", "Dead", "GoodBye", "Jump", "MissedPunch", "OnLand",
-          "Punch", "TakeCoin"]
+SOUNDS = ["BGM", "BGMHNS", "Button", "Buy", "CheckPoint", "Dead", "Footstep", "GoodBye", "Jump", "MissedPunch",
+          "OnLand", "Punch", "TakeCoin"]
 
 
 def audio_player():
     rows = []
     for name in SOUNDS:
-        row = {"name": name, "volume": 1, "MinTimeBetweenCall": 0.1 if name in ("Jump", "OnLand") else 0,
+        row = {"name": name, "volume": 1, "MinTimeBetweenCall": 0.1 if name in ("Jump", "OnLand", "Footstep") else 0,
                "loop": False, "clip": ["Resources/Audio/" + name]}
         if name.startswith("BGM"):
             row["volume"] = 0.6
