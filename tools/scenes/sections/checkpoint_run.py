@@ -19,7 +19,7 @@ def build(course):
     course.add(box("CP", (0, 1.5, cp_z), (14, 3, 2), PALETTE["cp"], tag="CP", trigger=True, visible=False))
     course.add(shape("CPFlagPole", "primitive:Cylinder", (-6, 1.5, cp_z), (0.2, 1.5, 0.2), PALETTE["dark"], solid=True))
     course.add(shape("CPFlag", "primitive:Box", (-5.4, 2.6, cp_z), (1.2, 0.7, 0.05), PALETTE["cp"]))
-    course.add(box("TutorialBig", (0, 1.5, cp_z + 4), (14, 3, 2), "#FFFFFF", visible=False, trigger=True,
+    course.add(box("TutorialBig", (0, 3, cp_z + 3.5), (14, 6, 5), "#FFFFFF", visible=False, trigger=True,
                    extra=[{"type": "CheckTut", "id": 1}]))
 
     rise = round(mover.big_step_rise(), 2)
