@@ -201,6 +201,12 @@ def hud():
                                                                   {"target": "@/Player#Stats", "operation": "ResetGame"},
                                                                   {"target": "@/Canvas/Loser#PanelSwitch", "operation": "Hide"}]}],
                             children=[rect("Label", (0.5, 0.5), (0, 0), (360, 110), comps=[text("回到起点", 44)])])]),
+        # A red flash over everything on a death; a banner at a new checkpoint.
+        rect("DeathFlash", (0, 0), (0, 0), (0, 0), pivot=(0, 0), anchor_max=(1, 1), active=False,
+             comps=[image("#FF2040", raycastTarget=False)]),
+        rect("CheckpointBanner", (0.5, 0.5), (0, 60), (700, 120), active=False,
+             comps=[image("#4CD964E8", cornerRadius=40, raycastTarget=False)],
+             children=[rect("Label", (0.5, 0.5), (0, 0), (700, 120), comps=[text("检查点！", 64, bold=True)])]),
         win_panel(),
         pause_panel(),
         # Where pop-up notices (the no-network notice) appear, above everything else.

@@ -66,6 +66,11 @@ def player():
             {"name": "CheckpointEffect", "transform": {"position": [0, 0.2, 0]},
              "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": False, "emissionRate": 60,
                              "duration": 0.5, "startLifetime": 0.7, "startSpeed": 2.5}]},
+            # The shield: a see-through bubble around the character while it lasts.
+            {"name": "ShieldSphere", "active": False, "transform": {"position": [0, 0.9, 0], "scale": [1.5, 1.5, 1.5]},
+             "components": [{"type": "MeshFilter", "mesh": "primitive:Sphere"},
+                            {"type": "MeshRenderer", "sharedMaterials": [{"color": "#7FD8FF55", "transparent": True,
+                                                                          "rimLight": 1.0, "receiveShadows": False}]}]},
             {"name": "ShieldBubble", "transform": {"position": [0, 0.9, 0]},
              "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": True, "emissionRate": 30,
                              "startLifetime": 0.6, "startSpeed": 0.2}]},
