@@ -53,6 +53,14 @@ bool LoadBuildList(const std::string& assets, std::vector<engine::BuildScene>& o
     return true;
 }
 
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -73,6 +81,14 @@ int RunApp(int argc, char** argv) {
     if (!opt.assetsGiven && !std::filesystem::is_directory(opt.assetsDir)) opt.assetsDir = FOAM_SOURCE_ASSETS;
 #endif
 
+    // A window needs a display; without one SDL would run on without showing anything.
+    if (!opt.headless && !HasDisplay()) {
+        std::fprintf(stderr,
+                     "foamrun: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                     "run with --headless, or start it under a display\n");
+        return 1;
+    }
+
     // A script is checked whole before anything runs: a bad line stops the run at once.
     std::optional<ScenarioScript> script;
     if (!opt.scriptFile.empty()) {
@@ -88,7 +104,9 @@ int RunApp(int argc, char** argv) {
         }
     }
 
-    engine::StderrLogSink stderrSink(opt.headless ? engine::LogLevel::Warning : engine::LogLevel::Info);
+    // Play mode and headless runs print warnings and errors; --verbose prints everything. The dump
+    // keeps every line either way.
+    engine::StderrLogSink stderrSink(opt.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     engine::CaptureLogSink capture;
     engine::ScopedLogSink stderrScope(stderrSink);
     engine::ScopedLogSink captureScope(capture);

@@ -1,11 +1,13 @@
 #include "app/AppServices.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "app/FrameLimiter.h"
 #include "app/HostSetup.h"
 #include "app/ScenarioRunner.h"
 #include "app/StateDump.h"
@@ -42,13 +44,24 @@ struct AppServices::Impl {
     int RunHeadless();
     int RunWindow();
     bool Screenshot(const std::string& file, std::string& error);
+    void CloseWindow();
 };
 
 AppServices::AppServices(engine::World& world, const Options& options, const engine::CaptureLogSink& log,
                          std::optional<ScenarioScript> script)
     : impl_(std::make_unique<Impl>(Impl{world, options, log, std::move(script), nullptr})) {}
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices() { impl_->CloseWindow(); }
+
+// The world outlives these services, and its renderer and event pump talk to the window: they let go
+// of it before it closes, or the renderer's teardown would make a destroyed window's context current.
+void AppServices::Impl::CloseWindow() {
+    if (!window) return;
+    engine::RenderService::Of(world).SetDevice(nullptr);
+    engine::Input::Of(world).SetPump(nullptr);
+    canRender = false;
+    window.reset();
+}
 
 bool AppServices::Install(std::string& error) {
     engine::World& world = impl_->world;
@@ -169,9 +182,12 @@ int AppServices::Impl::RunWindow() {
     engine::Application& app = engine::Application::Of(world);
     engine::Input& input = engine::Input::Of(world);
     auto last = std::chrono::steady_clock::now();
-    while (!app.quitRequested() && !input.quitRequested() && window->isOpen()) {
+    FrameLimiter limiter(FrameLimiter::kDefaultInterval);
+    for (int64_t frame = 0; !app.quitRequested() && !input.quitRequested() && window->isOpen(); ++frame) {
+        if (options.frames >= 0 && frame >= options.frames) break;
         auto now = std::chrono::steady_clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
+        // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a leap.
+        float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
         world.Step(dt);
         if (window->width() != input.screenWidth() || window->height() != input.screenHeight()) {
@@ -180,6 +196,9 @@ int AppServices::Impl::RunWindow() {
         }
         window->Swap();
         if (input.paused()) std::this_thread::sleep_for(std::chrono::milliseconds(50));  // minimised: idle
+        // Vsync paces the loop when the display honours it; where it does not (virtual displays,
+        // drivers that ignore the swap interval) the cap keeps the loop from spinning a core.
+        limiter.Wait();
     }
     return 0;
 }
@@ -204,6 +223,7 @@ int AppServices::Run() {
 
 void AppServices::Shutdown() {
     if (impl_->storeOpened) engine::PlayerPrefs::Of(impl_->world).Save();
+    impl_->CloseWindow();
 }
 
 const engine::KeyValueStore* AppServices::store() const {

@@ -27,7 +27,7 @@ bool ParseFloat(const std::string& s, float& out) {
 const char* UsageLine() {
     return "usage: foamrun [--headless] [--frames N] [--dt S] [--seed N] [--save-dir DIR] [--scene NAME|FILE]\n"
            "               [--script FILE] [--dump FILE] [--screenshot FILE] [--width W] [--height H] [--portrait]\n"
-           "               [--assets DIR] [--ads MODE] [--host-command TEXT]... [--help]";
+           "               [--assets DIR] [--ads MODE] [--host-command TEXT]... [--verbose] [--help]";
 }
 
 std::string HelpText() {
@@ -35,7 +35,8 @@ std::string HelpText() {
            "\n\n"
            "Foamrun: run, jump and pop your way across a foam course.\n\n"
            "  --headless         no window and no sound device; fixed frame time; prints a summary\n"
-           "  --frames N         headless: stop after N frames (default 600, or when the script ends)\n"
+           "  --frames N         stop after N frames (headless default 600; with a script: N more frames after\n"
+           "                     its end; in a window: until it is closed)\n"
            "  --dt S             headless frame time in seconds (default 0.016667; 0 < S <= 0.25)\n"
            "  --seed N           seed of the run's random numbers (default 1)\n"
            "  --save-dir DIR     where saves live (default $XDG_DATA_HOME/foamrun, or ~/.local/share/foamrun)\n"
@@ -49,14 +50,30 @@ std::string HelpText() {
            "  --ads MODE         development host adverts: instant, delay S, skip or fail\n"
            "                     (default delay 3 in play mode, skip headless)\n"
            "  --host-command TEXT  a command line for \"AutoAdSettings\" after start (repeatable)\n"
+           "  --verbose          print every log line (play mode prints warnings and errors)\n"
            "  --help             this text\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // "--flag=value" is the same as "--flag value".
+        std::string a = args[i];
+        std::optional<std::string> inlineValue;
+        if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = a.substr(eq + 1);
+            a.resize(eq);
+        }
         auto value = [&](std::string& out) {
+            if (inlineValue) {
+                if (inlineValue->empty()) {
+                    error = a + " needs a value";
+                    return false;
+                }
+                out = *inlineValue;
+                inlineValue.reset();
+                return true;
+            }
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 error = a + " needs a value";
                 return false;
@@ -71,6 +88,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             o.headless = true;
         } else if (a == "--portrait") {
             o.portrait = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, o.frames) || o.frames < 0) {
@@ -135,6 +154,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             o.assetsGiven = true;
         } else {
             error = "unknown flag '" + a + "'";
+            return std::nullopt;
+        }
+        if (inlineValue) {
+            error = a + " takes no value";
             return std::nullopt;
         }
     }

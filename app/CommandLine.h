@@ -11,7 +11,8 @@ namespace foam {
 struct Options {
     bool help = false;
     bool headless = false;
-    int64_t frames = -1;           // headless: frames to run; -1 = 600 without a script, until the script ends with one
+    int64_t frames = -1;           // frames to run; -1 = 600 headless without a script, until the script ends with
+                                   // one, until the window closes in a window
     float dt = 1.0f / 60.0f;       // fixed frame time of headless runs, seconds
     uint64_t seed = 1;
     std::string saveDir;           // empty: $XDG_DATA_HOME/foamrun (or ~/.local/share/foamrun)
@@ -26,6 +27,7 @@ struct Options {
     bool portrait = false;
     std::string ads;                        // development host: "instant", "delay S", "skip", "fail"; empty: default
     std::vector<std::string> hostCommands;  // --host-command lines for "AutoAdSettings", in order
+    bool verbose = false;          // print info lines too (play mode prints warnings and errors)
 };
 
 // Parses argv; on a bad flag returns nullopt and fills `error` with a one-line reason.

@@ -293,6 +293,21 @@ bool ScenarioRunner::Execute(const ScriptCommand& cmd) {
             if (!hooks_.screenshot) return Fail(cmd, "screenshot: this build cannot render");
             if (!hooks_.screenshot(cmd.args[0], error)) return Fail(cmd, "screenshot: " + error);
             return true;
+        case Kind::Until: {
+            Json expected = Json::parse(cmd.args[3], nullptr, false);
+            if (expected.is_discarded()) expected = cmd.args[3];
+            long long limit = std::llround(cmd.number[0] / dt_);
+            std::optional<Json> actual;
+            // An object that is not there yet (spawned later) is waited for like a value that does not hold yet.
+            for (long long frame = 0;; ++frame) {
+                actual = ReadField(world_, cmd.args[1], error);
+                if (actual && Compare(*actual, cmd.args[2], expected)) return true;
+                if (frame >= limit) break;
+                world_.Step(dt_);
+            }
+            return Fail(cmd, "until " + cmd.args[1] + " " + cmd.args[2] + " " + cmd.args[3] + " did not happen within " +
+                                 cmd.args[0] + " s: " + (actual ? "it is " + actual->dump() : error));
+        }
         case Kind::Expect: {
             std::optional<Json> actual = ReadField(world_, cmd.args[0], error);
             if (!actual) return Fail(cmd, "expect " + cmd.args[0] + ": " + error);

@@ -63,6 +63,7 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
         {"slider", Kind::Slider, 2, 2},     {"teleport", Kind::Teleport, 3, 4}, {"call", Kind::Call, 2, 3},
         {"host", Kind::Host, 1, 1 << 20},   {"ads", Kind::Ads, 1, 2},         {"dump", Kind::Dump, 1, 1},
         {"screenshot", Kind::Screenshot, 1, 1}, {"expect", Kind::Expect, 3, 3},
+        {"until", Kind::Until, 4, 4},
     };
 
     ScenarioScript script;
@@ -112,11 +113,12 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
             continue;
         }
         cmd.args.assign(words.begin() + 1, words.end());
-        if (syntax->kind == Kind::Expect && cmd.args.size() > 3) {
+        if (size_t valueAt = syntax->kind == Kind::Expect ? 2 : 3;
+            (syntax->kind == Kind::Expect || syntax->kind == Kind::Until) && cmd.args.size() > valueAt + 1) {
             // The value is the rest of the line: "[5, 5, 5]" or a quoted text with spaces.
             std::string value;
-            for (size_t i = 2; i < cmd.args.size(); ++i) value += (i > 2 ? " " : "") + cmd.args[i];
-            cmd.args.resize(2);
+            for (size_t i = valueAt; i < cmd.args.size(); ++i) value += (i > valueAt ? " " : "") + cmd.args[i];
+            cmd.args.resize(valueAt);
             cmd.args.push_back(value);
         }
         int n = static_cast<int>(cmd.args.size());
@@ -221,15 +223,24 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
                     return fail("ads " + cmd.args[0] + " takes no further argument");
                 }
                 break;
-            case Kind::Expect: {
-                const std::string& target = cmd.args[0];
+            case Kind::Expect:
+            case Kind::Until: {
+                // until: the time limit first, then the comparison as expect has it.
+                const char* name = cmd.kind == Kind::Expect ? "expect" : "until";
+                size_t first = 0;
+                if (cmd.kind == Kind::Until) {
+                    if (!ParseNumber(cmd.args[0], cmd.number[0]) || cmd.number[0] <= 0)
+                        return fail("until: expected a time limit in seconds, got '" + cmd.args[0] + "'");
+                    first = 1;
+                }
+                const std::string& target = cmd.args[first];
                 size_t dot = target.find('.', 1);
                 if (!IsPath(target) || dot == std::string::npos || dot + 1 >= target.size())
-                    return fail("expect: expected PATH.FIELD, for example @Stats.lives");
+                    return fail(std::string(name) + ": expected PATH.FIELD, for example @Stats.lives");
                 static const char* ops[] = {"==", "!=", "<", "<=", ">", ">=", "~="};
                 bool known = false;
-                for (const char* op : ops) known |= cmd.args[1] == op;
-                if (!known) return fail("expect: unknown comparison '" + cmd.args[1] + "'");
+                for (const char* op : ops) known |= cmd.args[first + 1] == op;
+                if (!known) return fail(std::string(name) + ": unknown comparison '" + cmd.args[first + 1] + "'");
                 break;
             }
             default: break;

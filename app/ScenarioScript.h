@@ -22,6 +22,7 @@
 //   dump FILE               write the state dump now
 //   screenshot FILE         write a PNG of the current frame
 //   expect PATH.FIELD OP VALUE      fail the run unless the comparison holds (OP: == != < <= > >= ~=)
+//   until S PATH.FIELD OP VALUE     run frames until the comparison holds; fail if it does not within S seconds
 //
 // A PATH is an object path ("/Canvas/PlayButton", found whether or not it is active), "@Type" (the first
 // active object with a component of that type) or "#Tag" (the first active object with that tag). FIELD is a registered field of one of the
@@ -39,7 +40,7 @@ namespace foam {
 struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Stick, Release, Jump, Hold, Key, Pad, PadStick, Drag, Click, Slider, Teleport, Call, Host, Ads, Dump,
-        Screenshot, Expect
+        Screenshot, Expect, Until
     };
     Kind kind = Kind::Wait;
     int line = 0;

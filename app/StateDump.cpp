@@ -67,20 +67,21 @@ bool WriteJsonFile(const std::string& path, const nlohmann::json& json, std::str
     std::string tmp = path + ".tmp";
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        // The message names the file the user asked for; the temporary beside it is ours.
         if (!f) {
-            error = "cannot write '" + tmp + "'";
+            error = "cannot write '" + path + "'";
             return false;
         }
         f << text << '\n';
         if (!f.good()) {
-            error = "cannot write '" + tmp + "'";
-            f.close();
             std::remove(tmp.c_str());
+            error = "cannot write '" + path + "'";
             return false;
         }
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = "cannot move '" + tmp + "' to '" + path + "'";
+        std::remove(tmp.c_str());
+        error = "cannot write '" + path + "'";
         std::remove(tmp.c_str());
         return false;
     }

@@ -144,6 +144,17 @@ void ControlPlayer::GroundedCheck() {
     bool wasGrounded = Grounded;
     Grounded = IsGrounded();
     if (!Grounded && footTrail) footTrail->Play();
+    if (Grounded && !wasGrounded && _verticalVelocity < -2 && !(s && s->dead)) {
+        // A real landing (not a step off a kerb): the puff and its thump.
+        if (landingPuff) landingPuff->Play();
+        GlobalAudioPlayer::PlaySFXAtPosition("OnLand", p);
+    }
+    // Footsteps while running on the ground, one per stride of the character's size.
+    _footstepDelta -= world().time().deltaTime;
+    if (Grounded && speed > 1 && _footstepDelta <= 0 && !(s && s->dead)) {
+        GlobalAudioPlayer::PlaySFXAtPosition("Footstep", p);
+        _footstepDelta = stepLength * transform().localScale().x / speed;
+    }
     HandleFoamSurfaceAudio(wasGrounded);
     if (_hasAnimator) anim->SetBool(_animIDGrounded, Grounded);
 }
@@ -314,7 +325,7 @@ FOAM_REFLECT(ControlPlayer, TouchZone, _controller, joystick, _direction, _targe
              _vexloTargetPitch, _mainCameraTransform, JumpHeight, jumpScale, Gravity, JumpTimeout,
              FallTimeout, Grounded, GroundedOffset, GroundedRadius, GroundLayers, isDoubleJump,
              canDoubleJump, _animIDGrounded, _animIDJump, _animID2ndJump, _animIDFreeFall,
-             _verticalVelocity, _jumpTimeoutDelta, _fallTimeoutDelta, Jumping, stats, footTrail,
+             _verticalVelocity, _jumpTimeoutDelta, _fallTimeoutDelta, Jumping, stats, footTrail, landingPuff, stepLength, _footstepDelta,
              foamSurfaceAudioEnabled, foamSurfaceAudioResourceFolder, foamSurfaceSfxVolume,
              foamSurfaceMinMoveSpeed, foamSurfaceSoundInterval, foamSurfaceSearchRadius,
              foamSurfaceVerticalTolerance, foamSmallScaleMax, foamLargeScaleMin, bubblePopScale,

@@ -176,6 +176,9 @@ public:
     bool Jumping = false;
     engine::Ref<Stats> stats;
     engine::Ref<engine::ParticleEffect> footTrail;
+    engine::Ref<engine::ParticleEffect> landingPuff;  // a puff of dust where the character lands
+    float stepLength = 1.1f;     // units per footstep sound at size 1 (scaled with the size)
+    float _footstepDelta = 0;    // seconds to the next footstep sound
 
     bool foamSurfaceAudioEnabled = true;
     std::string foamSurfaceAudioResourceFolder = "FoamSurfaceAudio";

@@ -1,5 +1,7 @@
 #include "game/player/MainCamVexlaCustomize.h"
 
+#include <cmath>
+
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
 #include "engine/ui/Slider.h"
@@ -43,13 +45,30 @@ void MainCamVexlaCustomize::PutBacKFollowTarget(const std::any&) {
 void MainCamVexlaCustomize::ChangeCamWithScale() {
     GameManager* gm = GameManager::instance.get();
     if (gm && &gm->world() != &world()) gm = nullptr;  // the manager of another world
-    if (vexloCam && gm && gm->player) vexloCam->cameraDistance = baseCameraDistance * gm->player->transform().localScale().x;
+    if (vexloCam && gm && gm->player) {
+        vexloCam->cameraDistance = baseCameraDistance * gm->player->transform().localScale().x;
+        targetCameraDistance = vexloCam->cameraDistance;
+    }
 }
 
 void MainCamVexlaCustomize::OnSliderValueChanged(Object* sliderObject) {
     if (auto* slider = dynamic_cast<Slider*>(sliderObject); slider && vexloCam)
-        vexloCam->cameraDistance = baseCameraDistance * slider->value;
+        targetCameraDistance = baseCameraDistance * slider->value;
 }
 
-FOAM_REFLECT(MainCamVexlaCustomize, vexloCam, cam, baseCameraDistance)
+void MainCamVexlaCustomize::LateUpdate() {
+    if (!vexloCam || targetCameraDistance <= 0) return;
+    float& d = vexloCam->cameraDistance;
+    if (sizeEaseTime <= 0) {
+        d = targetCameraDistance;
+        return;
+    }
+    // Exponential approach: 95% of the way in `sizeEaseTime`, on real time so a pause does not hold it.
+    float dt = world().time().unscaledDeltaTime;
+    float k = 1.0f - std::exp(-3.0f * dt / sizeEaseTime);
+    d += (targetCameraDistance - d) * k;
+    if (std::abs(targetCameraDistance - d) < 0.001f) d = targetCameraDistance;
+}
+
+FOAM_REFLECT(MainCamVexlaCustomize, vexloCam, cam, baseCameraDistance, targetCameraDistance, sizeEaseTime)
 FOAM_METHODS(MainCamVexlaCustomize, ChangeCamWithScale, OnSliderValueChanged)

@@ -1,5 +1,6 @@
-// game/player/MainCamVexlaCustomize.h — the camera rig: follow distance by character size, and the
-// follow switched off while the player is dead.
+// game/player/MainCamVexlaCustomize.h — the camera rig: follow distance by character size (eased over
+// `sizeEaseTime` when the size changes, so the character stays in frame), and the follow switched off
+// while the player is dead.
 #pragma once
 
 #include <any>
@@ -18,10 +19,13 @@ public:
     engine::Ref<engine::ThirdPersonFollow> vexloCam;
     engine::Ref<engine::VirtualCamera> cam;
     float baseCameraDistance = 0;
+    float targetCameraDistance = 0;  // where the distance is easing to
+    float sizeEaseTime = 0.3f;       // seconds to (nearly) reach a new distance
 
 protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    void LateUpdate() override;
 };

@@ -13,4 +13,9 @@ void CheckTut::OnTriggerEnter(Collider& other) {
     if (TutorialController::i) TutorialController::i->ShowTut(id);
 }
 
+void CheckTut::OnTriggerExit(Collider& other) {
+    if (!other.gameObject().CompareTag("Player")) return;
+    if (TutorialController::i) TutorialController::i->LeaveTut(id);
+}
+
 FOAM_REFLECT(CheckTut, id)

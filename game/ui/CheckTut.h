@@ -9,6 +9,7 @@
 class CheckTut final : public engine::Behaviour {
 public:
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;  // leaving the area clears an ignored step
 
     int32_t id = 0;  // tutorial number: 0 make small, 1 make big
 };

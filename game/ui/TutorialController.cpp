@@ -27,6 +27,8 @@ void TutorialController::ShowTut(int id) {
     Transform* point = id == 0 ? min.get() : max.get();
     float targetValue = id == 0 ? slider->minValue : slider->maxValue;
     Lock = true;
+    showing = id;
+    if (caption) caption->text = id == 0 ? "把滑块拖到最下面：变小才跳得过平台" : "把滑块拖到最上面：变大才能跳上高台";
     // Already at the end asked for: no finger, and the lock waits for the slider to come back to an end.
     if (slider->value == targetValue) return;
     if (!fingy) return;
@@ -48,8 +50,20 @@ void TutorialController::HideFinger() {
     TweenSystem::Of(world()).KillTweensOf(fingy.get());
 }
 
+void TutorialController::LeaveTut(int id) {
+    if (showing != id) return;
+    HideFinger();
+    Lock = false;
+    showing = -1;
+    if (caption) caption->text.clear();
+}
+
 void TutorialController::OnSliderValueChanged(Slider* changed) {
     if (!changed) return;
+    if (changed->value == changed->minValue || changed->value == changed->maxValue) {
+        showing = -1;
+        if (caption) caption->text.clear();
+    }
     if (changed->value == changed->minValue) {
         HideFinger();
         Lock = false;
@@ -62,5 +76,5 @@ void TutorialController::OnSliderValueChanged(Slider* changed) {
     }
 }
 
-FOAM_REFLECT(TutorialController, scalingBtn, fingy, slider, min, max, BackGround)
-FOAM_METHODS(TutorialController, ShowTut, OnSliderValueChanged)
+FOAM_REFLECT(TutorialController, scalingBtn, fingy, slider, min, max, BackGround, caption, showing)
+FOAM_METHODS(TutorialController, ShowTut, OnSliderValueChanged, LeaveTut)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 class Slider;
@@ -19,6 +20,9 @@ public:
     void ShowTut(int id);
     // Bound to the size slider's value-changed event (the slider is passed as the sender).
     void OnSliderValueChanged(engine::Slider* slider);
+    // The player left tutorial `id`'s area without doing it: the finger, caption and dimming go, and
+    // the tutorial can start again the next time the area is entered.
+    void LeaveTut(int id);
 
     static engine::Ref<TutorialController> i;  // the scene's tutorial, set at creation
     static bool Lock;                          // a tutorial holds the player's attention
@@ -29,6 +33,8 @@ public:
     engine::Ref<engine::Transform> min;         // where the finger points for tutorial 0
     engine::Ref<engine::Transform> max;         // where the finger points for tutorial 1
     engine::Ref<engine::GameObject> BackGround; // the dimming overlay
+    engine::Ref<engine::Text> caption;          // the line saying what to do
+    int showing = -1;                           // the tutorial on screen, -1 for none
 
     static constexpr float kFingerMoveTime = 1.0f;  // seconds per slide of the finger
 

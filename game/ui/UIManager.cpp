@@ -3,7 +3,10 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "game/economy/GameManager.h"
+#include "game/state/Stats.h"
 
 using namespace engine;
 
@@ -19,16 +22,57 @@ void UIManager::Awake() {
     HideTipText();
     instance = this;
     ResetTimeInter();
+    if (pausePanel) pausePanel->SetActive(false);
+    // Losing the window's focus (or going to the background) pauses; coming back leaves the panel up.
+    Input::Of(world()).onPauseChanged.AddListener([this](bool lost) { if (lost) Pause(); }, this);
+}
+
+void UIManager::OnDestroy() {
+    Input::Of(world()).onPauseChanged.RemoveListenersOf(this);
+    if (paused) world().time().timeScale = timeScaleBeforePause_;
+}
+
+void UIManager::Update() {
+    if (Input::Of(world()).GetKeyDown(KeyCode::Escape)) TogglePause();
+}
+
+void UIManager::TogglePause() {
+    if (paused) Resume();
+    else Pause();
+}
+
+void UIManager::Pause() {
+    if (paused || !pausePanel) return;
+    paused = true;
+    timeScaleBeforePause_ = world().time().timeScale;
+    world().time().timeScale = 0;
+    pausePanel->SetActive(true);
+    if (GameManager* gm = GameManager::instance.get(); gm && &gm->world() == &world()) gm->SavePlayTime();
+}
+
+void UIManager::Resume() {
+    if (!paused) return;
+    paused = false;
+    world().time().timeScale = timeScaleBeforePause_;
+    if (pausePanel) pausePanel->SetActive(false);
+}
+
+void UIManager::BackToStart() {
+    Resume();
+    if (GameObject* player = world().FindWithTag("Player"))
+        if (auto* stats = player->GetComponent<Stats>()) stats->ResetGame();
 }
 
 void UIManager::ShowTipText(const std::string& str, float timer1) {
     if (tipText) tipText->text = str;
+    if (tipPlate) tipPlate->SetActive(!str.empty());
     // Earlier hides stay scheduled: a tip shown soon after another goes when the first one's time is up.
     Invoke("HideTipText", timer1);
 }
 
 void UIManager::HideTipText() {
     if (tipText) tipText->text.clear();
+    if (tipPlate) tipPlate->SetActive(false);
 }
 
 void UIManager::ResetTimeInter() {
@@ -48,6 +92,6 @@ void UIManager::MoreGameBtn(const std::string& url) { Application::Of(world()).O
 
 FOAM_REFLECT(UIManager, uiParent, squidGameUI, fightingUI, playBtn, mainControl, noti, loser, timeBeforeInter,
              delayInter, delayInterBtn, delayInterAfk, interAdsCD, jumpBtn, smashBtn, countEnemy, SomeThingHolder,
-             tipText)
+             tipText, tipPlate, pausePanel, paused)
 FOAM_METHODS(UIManager, HideTipText, ResetTimeInter, NoNetworkNoti, CheckIfInterBtnAvailable, Exit,
-             MoreGameBtn)
+             MoreGameBtn, TogglePause, Pause, Resume, BackToStart)

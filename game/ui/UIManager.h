@@ -17,6 +17,13 @@ public:
     void CheckIfInterBtnAvailable() {}
     void Exit();
     void MoreGameBtn(const std::string& url);
+    // The pause panel: Escape (the Android back key), a pad's Start or the window losing focus opens
+    // it; the game stands still (time scale 0) until it is resumed.
+    void TogglePause();
+    void Pause();
+    void Resume();
+    // From the pause panel: a fresh run from the plaza.
+    void BackToStart();
 
     // The scene's UI manager when it lives in `world`; nullptr otherwise (a manager of another world
     // counts as none).
@@ -45,7 +52,15 @@ public:
     engine::Ref<engine::Text> countEnemy;
     engine::Ref<engine::Transform> SomeThingHolder;
     engine::Ref<engine::Text> tipText;
+    engine::Ref<engine::GameObject> tipPlate;  // the backing behind the tip line, shown with a tip
+    engine::Ref<engine::GameObject> pausePanel;
+    bool paused = false;
 
 protected:
     void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    float timeScaleBeforePause_ = 1;
 };

@@ -44,6 +44,15 @@ TEST(CommandLine, ParsesEveryFlag) {
     EXPECT_EQ(defaults->assetsDir, "assets");
     EXPECT_FALSE(defaults->assetsGiven);
     EXPECT_FALSE(defaults->portrait);
+    // "--flag=value" is the same as "--flag value".
+    auto inlined = ParseCommandLine({"--frames=10", "--scene=Game", "--verbose", "--width=640"}, error);
+    ASSERT_TRUE(inlined) << error;
+    EXPECT_EQ(inlined->frames, 10);
+    EXPECT_EQ(inlined->scene, "Game");
+    EXPECT_EQ(inlined->width, 640);
+    EXPECT_TRUE(inlined->verbose);
+    EXPECT_FALSE(defaults->verbose);
+
     auto help = ParseCommandLine({"--help"}, error);
     ASSERT_TRUE(help) << error;
     EXPECT_TRUE(help->help);
@@ -66,7 +75,10 @@ TEST(CommandLine, RejectsBadFlagsWithAReason) {
                                            {{"--ads", "sometimes"}, "none of instant, delay S, skip, fail"},
                                            {{"--ads", "delay"}, "--ads delay needs seconds"},
                                            {{"--ads", "delay", "-2"}, "from 0 to 600"},
-                                           {{"--host-command"}, "--host-command needs a value"}}) {
+                                           {{"--host-command"}, "--host-command needs a value"},
+                                           {{"--frames="}, "--frames needs a value"},
+                                           {{"--frames=x"}, "whole number"},
+                                           {{"--headless=1"}, "--headless takes no value"}}) {
         std::string error;
         EXPECT_FALSE(ParseCommandLine(c.args, error)) << c.args[0];
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
@@ -76,10 +88,11 @@ TEST(CommandLine, RejectsBadFlagsWithAReason) {
 TEST(ScenarioScript, ParsesCommandsAndComments) {
     std::string error;
     auto s = ParseScenarioScript("# start\nwait 1.5\nstick 0 1   # forward\nexpect #Player.position == [0, 5, 0]\n"
-                                 "host ShowBanner  now \ncall @Stats Revive\n\nframes 10\n",
+                                 "host ShowBanner  now \ncall @Stats Revive\n\nframes 10\n"
+                                 "until 2.5 #Player.localScale == [2, 2, 2]\n",
                                  "s.txt", error);
     ASSERT_TRUE(s) << error;
-    ASSERT_EQ(s->commands.size(), 6u);
+    ASSERT_EQ(s->commands.size(), 7u);
     EXPECT_EQ(s->commands[0].kind, ScriptCommand::Kind::Wait);
     EXPECT_DOUBLE_EQ(s->commands[0].number[0], 1.5);
     EXPECT_EQ(s->commands[1].args.size(), 2u);
@@ -87,6 +100,8 @@ TEST(ScenarioScript, ParsesCommandsAndComments) {
     EXPECT_EQ(s->commands[2].args[2], "[0, 5, 0]");
     EXPECT_EQ(s->commands[3].args[0], "ShowBanner  now");
     EXPECT_EQ(s->commands[5].line, 8);
+    EXPECT_DOUBLE_EQ(s->commands[6].number[0], 2.5);
+    EXPECT_EQ(s->commands[6].args[3], "[2, 2, 2]");
 }
 
 TEST(ScenarioScript, TeleportIsAbsoluteOrRelativeToAnObject) {
@@ -135,7 +150,9 @@ TEST(ScenarioScript, BadLinesNameTheLine) {
                                             "s.txt:1: call: the argument '99999999999' does not fit a 32-bit int"},
                                            {"call #Player UpdateSpeed -2147483649\n", "s.txt:1: call: the argument"},
                                            {"call #Player Move 1e39\n", "s.txt:1: call: the argument '1e39' is out of"},
-                                           {"call #Player Move inf\n", "s.txt:1: call: the argument 'inf' is out of"}}) {
+                                           {"call #Player Move inf\n", "s.txt:1: call: the argument 'inf' is out of"},
+                                           {"until soon #Player.hp == 3\n", "s.txt:1: until: expected a time limit"},
+                                           {"until 2 #Player.hp ~ 3\n", "s.txt:1: until: unknown comparison '~'"}}) {
         std::string error;
         EXPECT_FALSE(ParseScenarioScript(c.text, "s.txt", error)) << c.text;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;

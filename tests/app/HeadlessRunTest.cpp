@@ -151,3 +151,13 @@ TEST(HeadlessRun, AScriptStopsAtAFalseExpectationAndABadLineStopsBeforeRunning) 
         EXPECT_TRUE(found) << "missing: " << message << "\nstderr: " << err;
     }
 }
+
+TEST(HeadlessRun, AnUnwritableDumpFailsNamingTheFileGiven) {
+    TempDir dir;
+    std::string dump = dir.path + "/no/such/folder/state.json";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunFoamrun({"--headless", "--frames", "5", "--save-dir", dir.path + "/save", "--dump", dump}), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("'" + dump + "'"), std::string::npos) << err;
+    EXPECT_EQ(err.find(".tmp"), std::string::npos) << "the temporary file is ours, not the user's: " << err;
+}

@@ -28,14 +28,14 @@ def course():
     return c
 
 
-SOUNDS = ["BGM", "BGMHNS", "Button", "Buy", "CheckPoint", "Dead", "GoodBye", "Jump", "MissedPunch", "OnLand",
-          "Punch", "TakeCoin"]
+SOUNDS = ["BGM", "BGMHNS", "Button", "Buy", "CheckPoint", "Dead", "Footstep", "GoodBye", "Jump", "MissedPunch",
+          "OnLand", "Punch", "TakeCoin"]
 
 
 def audio_player():
     rows = []
     for name in SOUNDS:
-        row = {"name": name, "volume": 1, "MinTimeBetweenCall": 0.1 if name in ("Jump", "OnLand") else 0,
+        row = {"name": name, "volume": 1, "MinTimeBetweenCall": 0.1 if name in ("Jump", "OnLand", "Footstep") else 0,
                "loop": False, "clip": ["Resources/Audio/" + name]}
         if name.startswith("BGM"):
             row["volume"] = 0.6
@@ -104,7 +104,7 @@ def game_scene(track):
          "components": [{"type": "VirtualCamera", "follow": "@/Player/CameraRoot#Transform"},
                         {"type": "ThirdPersonFollow", "cameraDistance": 4, "shoulderOffset": [0.6, 0.4, 0], "damping": [0.1, 0.3, 0.1]},
                         {"type": "MainCamVexlaCustomize"}]},
-        {"name": "UIManager", "components": [{"type": "UIManager", "tipText": "@/Canvas/Tip#Text",
+        {"name": "UIManager", "components": [{"type": "UIManager", "tipText": "@/Canvas/Tip#Text", "tipPlate": "@/Canvas/TipPlate", "pausePanel": "@/Canvas/Pause",
                                                  "loser": "@/Canvas/Loser", "jumpBtn": "@/Canvas/JumpButton",
                                                  "smashBtn": "@/Canvas/SmashButton",
                                                  "countEnemy": "@/Canvas/CountEnemy#Text",
@@ -115,9 +115,16 @@ def game_scene(track):
                                                  "uiParent": "@/Canvas/Popups#Transform",
                                                  "squidGameUI": "@/Canvas/SquidGameUI"}]},
         {"name": "GameScene", "components": [{"type": "GameScene"}]},
+        {"name": "PlayerFeedback", "components": [{"type": "PlayerFeedback", "player": "@/Player#Stats",
+                                                    "deathFlash": "@/Canvas/DeathFlash#Image",
+                                                    "checkpointBanner": "@/Canvas/CheckpointBanner",
+                                                    "shieldBubble": "@/Player/ShieldSphere"}]},
+        {"name": "WinPanel", "components": [{"type": "WinPanel", "panel": "@/Canvas/Win", "timeTxt": "@/Canvas/Win/Time/Value#Text",
+                                              "coinsTxt": "@/Canvas/Win/Coins/Value#Text", "gatesBtn": "@/Canvas/Win/Gates",
+                                              "player": "@/Player#Stats"}]},
         {"name": "GameManager", "components": [{"type": "GameManager", "player": "@/Player",
                                                  "moneyTxt": "@/Canvas/Money/Amount#Text",
-                                                 "timePlayedTxt": "@/Canvas/Clock#Text",
+                                                 "timePlayedTxt": "@/Canvas/Clock/Time#Text",
                                                  "squidGameManager": "@/Course/RedLightField#SquidGameManager",
                                                  "wayOutOfHideNSeek": "@/Course/HideAndSeekPortalSpot/WayOut#Transform",
                                                  "animCoinTemplate": "prefab:prefabs/FlyingCoin"}]},
@@ -127,7 +134,8 @@ def game_scene(track):
                                                           "slider": "@/Canvas/SizeSlider#Slider",
                                                           "min": "@/Canvas/SizeSlider/Min#Transform",
                                                           "max": "@/Canvas/SizeSlider/Max#Transform",
-                                                          "BackGround": "@/Canvas/TutorialOverlay"}]},
+                                                          "BackGround": "@/Canvas/TutorialOverlay",
+                                                          "caption": "@/Canvas/TutorialCaption#Text"}]},
         {"name": "Audio", "components": [{"type": "AudioSource", "playOnAwake": False}, audio_player()]},
         {"name": "Course", "children": track.objects},
         player(),

@@ -1,4 +1,5 @@
 """The player's character: mover, animator, stats, controller and its rig of primitives."""
+import mover
 from outfits import bottoms, holder, tops
 from scenelib import DEADLY_LAYER, PALETTE, PLAYER_LAYER, group, shape
 
@@ -12,7 +13,7 @@ def player():
         "name": "Player", "tag": "Player", "layer": PLAYER_LAYER,
         "transform": {"position": [0, 5, 0]},
         "components": [
-            {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8, "stepOffset": 0.3},
+            {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8, "stepOffset": mover.STEP_OFFSET},
             {"type": "Animator", "runtimeAnimatorController": "controllers/Player"},
             {"type": "PoseRig"},
             {"type": "Stats", "player": True, "slider": "@/Canvas/SizeSlider#Slider",
@@ -32,10 +33,12 @@ def player():
              "punchButton": "@/Canvas/PunchButton"},
             {"type": "ControlPlayer", "TouchZone": "@/Canvas/LookArea#FixedTouchField",
              "joystick": "@/Canvas/Joystick#Joystick", "VexloCameraTarget": "@/Player/CameraRoot",
-             "targetSpeed": 6, "JumpHeight": 1.2, "JumpTimeout": -1, "FallTimeout": 0.15, "Gravity": -15,
+             "targetSpeed": mover.TARGET_SPEED, "JumpHeight": mover.JUMP_HEIGHT, "JumpTimeout": -1,
+             "FallTimeout": mover.FALL_TIMEOUT, "Gravity": mover.GRAVITY,
              "GroundLayers": [DEADLY_LAYER], "footTrail": "@/Player/FootTrail#ParticleEffect",
+             "landingPuff": "@/Player/LandingPuff#ParticleEffect",
              "_vexloTargetYaw": 0, "fillSpeed": "@/Canvas/Boosters/Speed/Fill#Image", "fillShield": "@/Canvas/Boosters/Shield/Fill#Image",
-             "x2Speed": "@/Canvas/Boosters/X2",
+             "x2Speed": "@/Canvas/Boosters/X2", "CameraAngleOverride": 16,
              # The hammer, out only in hide-and-seek; its smash hits bots and the props they hide as.
              "hammer": "@/Player/Hips/Spine/RightArm/Hammer", "smashEff": "@/Player/SmashEffect#ParticleEffect",
              "targetMask": ["Bot"], "boxX": 1, "BoxY": 1, "BoxZ": 1},
@@ -45,7 +48,9 @@ def player():
             {"type": "PlayerControls"},
         ],
         "children": [
-            {"name": "CameraRoot", "transform": {"position": [0, 1.4, 0]}},
+            # The camera looks at a point above the head, pitched down: the character sits below the
+            # centre of the picture and the next landing shows above it.
+            {"name": "CameraRoot", "transform": {"position": [0, 2.1, 0]}},
             # Where the pet trots (behind, to the right) and what it looks at (ahead of the player).
             {"name": "PetSpot", "transform": {"position": [0.9, 0, -0.9]}},
             {"name": "PetLook", "transform": {"position": [0.9, 0.4, 3]}},
@@ -75,6 +80,9 @@ def player():
             {"name": "FootTrail", "transform": {"position": [0, 0.05, -0.2]},
              "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": True, "emissionRate": 20,
                              "startLifetime": 0.5, "startSpeed": 0.5}]},
+            {"name": "LandingPuff", "transform": {"position": [0, 0.05, 0]},
+             "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": False, "emissionRate": 80,
+                             "duration": 0.15, "startLifetime": 0.4, "startSpeed": 1.8}]},
             # A burst of hearts when lives are added, a ring of sparks at a new checkpoint.
             {"name": "AddHpEffect", "transform": {"position": [0, 1.2, 0]},
              "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": False, "emissionRate": 40,
@@ -85,6 +93,11 @@ def player():
             {"name": "SmashEffect", "transform": {"position": [0, 0.5, 2]},
              "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": False, "emissionRate": 80,
                              "duration": 0.3, "startLifetime": 0.5, "startSpeed": 3}]},
+            # The shield: a see-through bubble around the character while it lasts.
+            {"name": "ShieldSphere", "active": False, "transform": {"position": [0, 0.9, 0], "scale": [1.5, 1.5, 1.5]},
+             "components": [{"type": "MeshFilter", "mesh": "primitive:Sphere"},
+                            {"type": "MeshRenderer", "sharedMaterials": [{"color": "#7FD8FF55", "transparent": True,
+                                                                          "rimLight": 1.0, "receiveShadows": False}]}]},
             {"name": "ShieldBubble", "transform": {"position": [0, 0.9, 0]},
              "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": True, "emissionRate": 30,
                              "startLifetime": 0.6, "startSpeed": 0.2}]},

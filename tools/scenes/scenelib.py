@@ -6,6 +6,7 @@ moves `course.z` to its far end, so the next section starts there. A section tha
 feature owns (an arena, a mini-game area), is written as a prefab with `course.prefab(...)` and instantiated.
 """
 import json
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
@@ -20,7 +21,7 @@ PALETTE = {
     "plaza": "#7BD3F7",
     "platform": "#FFB347",
     "platform2": "#FF6F91",
-    "pit": "#5B2A86",
+    "pit": "#3B1658",
     "spike": "#E8E8F0",
     "saw": "#C0C0D0",
     "cp": "#4CD964",
@@ -28,6 +29,8 @@ PALETTE = {
     "player": "#FF5A5F",
     "skin": "#FFD1B3",
     "dark": "#2E2E48",
+    "warning": "#FFD23F",
+    "danger": "#E8344E",
 }
 
 
@@ -37,15 +40,17 @@ def mat(color, **extra):
     return m
 
 
-def box(name, pos, size, color, tag=None, layer=None, trigger=False, visible=True, rot=None, extra=None, children=None):
+def box(name, pos, size, color, tag=None, layer=None, trigger=False, visible=True, rot=None, extra=None, children=None,
+        material=None):
     """A box with a collider (and a visible mesh unless `visible` is false)."""
     comps = []
     if visible:
         comps.append({"type": "MeshFilter", "mesh": "primitive:Box"})
-        comps.append({"type": "MeshRenderer", "sharedMaterials": [mat(color)]})
+        comps.append({"type": "MeshRenderer", "sharedMaterials": [mat(color, **(material or {}))]})
     comps.append({"type": "BoxCollider", "isTrigger": trigger})
     comps.extend(extra or [])
-    o = {"name": name, "transform": {"position": list(pos), "scale": list(size)}, "components": comps}
+    o = {"name": name, "transform": {"position": [round(v, 3) for v in pos], "scale": [round(v, 3) for v in size]},
+         "components": comps}
     if rot:
         o["transform"]["rotation"] = list(rot)
     if tag:
@@ -57,10 +62,13 @@ def box(name, pos, size, color, tag=None, layer=None, trigger=False, visible=Tru
     return o
 
 
-def shape(name, primitive, pos, scale, color, rot=None, children=None):
-    """A visible primitive without a collider."""
+def shape(name, primitive, pos, scale, color, rot=None, children=None, solid=False):
+    """A visible primitive, without a collider unless `solid` (then a box collider around it: posts, arches)."""
     o = {"name": name, "transform": {"position": list(pos), "scale": list(scale) if isinstance(scale, (list, tuple)) else [scale] * 3},
          "components": [{"type": "MeshFilter", "mesh": primitive}, {"type": "MeshRenderer", "sharedMaterials": [mat(color)]}]}
+    if solid:
+        tall = isinstance(primitive, str) and primitive in ("primitive:Cylinder", "primitive:Capsule")
+        o["components"].append({"type": "BoxCollider", "size": [1, 2, 1] if tall else [1, 1, 1]})
     if rot:
         o["transform"]["rotation"] = list(rot)
     if children:
@@ -78,6 +86,49 @@ def group(name, pos, children, rot=None, tag=None, components=None):
     if components:
         o["components"] = components
     return o
+
+
+# ------------------------------------------------------------------------------------------------ hazards
+
+PIT_DEPTH = -8.0
+
+
+def pit_floor(name, z0, z1, width=60):
+    """The deadly floor under a stretch of course from z0 to z1 (the player's GroundLayers): a dark slab
+    with a bright warning rim, so it reads as the thing not to fall on."""
+    length = z1 - z0 + 8
+    centre = (z0 + z1) / 2
+    rim = PALETTE["warning"]
+    return box(name, (0, PIT_DEPTH, centre), (width, 1, length), PALETTE["pit"], layer=DEADLY_LAYER,
+               children=[shape("RimLeft", "primitive:Box", (-0.5, 0.52, 0), (0.02, 0.04, 1), rim),
+                         shape("RimRight", "primitive:Box", (0.5, 0.52, 0), (0.02, 0.04, 1), rim)])
+
+
+def spike(name, pos):
+    """A spike: a cone with a hurting volume (tag "Trap")."""
+    x, y, z = pos
+    return {"name": name, "transform": {"position": [x, y, z]},
+            "children": [
+                shape("Cone", {"primitive": "Dome", "radius": 0.4, "height": 1.0, "segments": 12, "rings": 1},
+                      (0, 0, 0), 1, PALETTE["spike"]),
+                box("Hurt", (0, 0.5, 0), (0.8, 1.0, 0.8), PALETTE["spike"], tag="Trap", trigger=True, visible=False),
+            ]}
+
+
+def saw(name, pos):
+    """A saw blade standing across the path with a dark rim and hub, and its hurting volume."""
+    return {"name": name, "transform": {"position": list(pos)},
+            "children": [
+                # The blade spins: its teeth (small boxes on the rim) show the motion.
+                group("Spin", (0, 0, 0), [
+                    shape("Blade", "primitive:Cylinder", (0, 0, 0), (1.6, 0.05, 1.6), PALETTE["saw"], rot=(90, 0, 0)),
+                    shape("Rim", "primitive:Cylinder", (0, 0, 0), (1.75, 0.03, 1.75), PALETTE["danger"], rot=(90, 0, 0)),
+                    shape("Hub", "primitive:Cylinder", (0, 0, 0), (0.4, 0.12, 0.4), PALETTE["dark"], rot=(90, 0, 0)),
+                ] + [shape(f"Tooth{k}", "primitive:Box", (0.85 * math.cos(k * math.pi / 4), 0.85 * math.sin(k * math.pi / 4), 0),
+                           (0.22, 0.22, 0.08), PALETTE["dark"], rot=(0, 0, 45 * k + 45)) for k in range(8)],
+                      components=[{"type": "SpinVisual", "axis": [0, 0, 1], "degreesPerSecond": -540}]),
+                box("Hurt", (0, 0, 0), (1.6, 1.6, 0.3), PALETTE["saw"], tag="Trap", trigger=True, visible=False),
+            ]}
 
 
 # ------------------------------------------------------------------------------------------------ UI

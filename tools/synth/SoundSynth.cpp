@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,41 @@ Buffer Music(const std::vector<int>& chords, const std::vector<int>& melody, dou
     return out;
 }
 
+// The course's song: a minute and more of whole passes over one chord loop, so the file loops
+// seamlessly. Each pass plays one of four melodies (the last an octave up) with its own hi-hat density;
+// the form A B A C A B D C keeps it from sounding like a four-second jingle on repeat.
+Buffer Song(double beat) {
+    const std::vector<int> chords = {60, 57, 65, 67};  // C, Am, F, G: eight beats each
+    const std::vector<std::vector<int>> melodies = {
+        {72, 0, 76, 79, 77, 0, 76, 72, 74, 0, 72, 69, 72, 0, 0, 0, 77, 0, 76, 74, 72, 0, 74, 76, 79, 0, 77, 76, 74, 0, 0, 0},
+        {79, 79, 0, 76, 72, 0, 76, 0, 81, 0, 79, 77, 76, 0, 0, 0, 77, 77, 0, 74, 69, 0, 72, 0, 74, 76, 77, 79, 74, 0, 0, 0},
+        {84, 0, 83, 81, 79, 0, 76, 0, 81, 0, 79, 76, 72, 0, 0, 0, 81, 0, 79, 77, 76, 0, 77, 79, 83, 0, 81, 79, 79, 0, 0, 0},
+        {72, 74, 76, 77, 79, 0, 79, 0, 76, 77, 79, 81, 84, 0, 84, 0, 81, 79, 77, 76, 74, 0, 74, 0, 79, 77, 76, 74, 72, 0, 0, 0},
+    };
+    const int form[] = {0, 1, 0, 2, 0, 1, 3, 2};
+    const int beatsPerPass = 32;
+    const int passes = static_cast<int>(std::size(form));
+    Buffer out = Silence(passes * beatsPerPass * beat);
+    for (int p = 0; p < passes; ++p) {
+        const std::vector<int>& melody = melodies[static_cast<size_t>(form[p])];
+        for (int b = 0; b < beatsPerPass; ++b) {
+            int chord = chords[static_cast<size_t>(b / 8)];
+            double t0 = (p * beatsPerPass + b) * beat;
+            Note(out, t0, beat * 0.95, chord - 24 + (b % 2 == 1 ? 12 : 0), 0.32, 3.0);  // walking octave bass
+            if (b % 4 == 0)
+                for (int k : {0, 4, 7}) Note(out, t0, beat * 3.8, chord + k, 0.08, 1.2);
+            int m = melody[static_cast<size_t>(b)];
+            if (m > 0) Note(out, t0, beat * 0.9, m, 0.24, 4.0);
+            Noise n{static_cast<uint32_t>((p * beatsPerPass + b) * 7919 + 1)};
+            bool hat = form[p] >= 2 || b % 2 == 0;
+            if (hat) Add(out, t0 + beat * 0.5, 0.04, [&](double) { return 0.05 * n.Next(); }, 0.001, 0.03);
+            if (b % 8 == 0)  // a soft kick at the top of each chord
+                Add(out, t0, 0.15, [](double t) { return 0.4 * Sine(110 * std::exp(-20 * t), t); }, 0.001, 0.08);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,7 +161,7 @@ int main(int argc, char** argv) {
     auto audio = [&](const char* name, Buffer b, float peak = 0.8f) { ok &= Write(root / "Audio" / (std::string(name) + ".ogg"), std::move(b), peak); };
 
     // Music: a bright major loop for the course, a sly minor one for hide and seek.
-    audio("BGM", Music({60, 65, 67, 60}, {72, 0, 76, 79, 77, 0, 76, 72, 74, 0, 71, 67, 72, 76, 79, 0}, 0.25, 0, 1.0), 0.6f);
+    audio("BGM", Song(0.26), 0.6f);
     audio("BGMHNS", Music({57, 53, 52, 57}, {69, 0, 72, 0, 71, 69, 0, 68, 69, 0, 64, 0, 65, 64, 62, 0}, 0.3, 0, 0.6), 0.6f);
 
     Buffer b = Silence(0.06);
@@ -183,6 +219,18 @@ int main(int argc, char** argv) {
         Add(b, 0, 0.2, [&](double t) { return (0.7 * Sine(140 * std::exp(-10 * t), t) + 0.5 * n.Next() * std::exp(-40 * t)) * std::exp(-12 * t); },
             0.001, 0.05);
         audio("Punch", b);
+    }
+
+    {
+        // A soft scuff for each step.
+        Noise n{21};
+        double lp = 0;
+        b = Silence(0.09);
+        Add(b, 0, 0.09, [&](double t) {
+            lp += 0.25 * (n.Next() - lp);
+            return (0.7 * lp + 0.3 * Sine(120, t)) * std::exp(-30 * t);
+        }, 0.002, 0.03);
+        audio("Footstep", b, 0.5f);
     }
 
     b = Silence(0.3);

@@ -362,5 +362,12 @@ TEST_F(ControlPlayerTest, CameraRigLetsGoDuringADeathAndKeepsItsDistanceBySize) 
     slider.maxValue = 5;
     slider.SetValueWithoutNotify(3);
     custom.OnSliderValueChanged(&slider);
+    // The distance eases with the size: on its way after a frame, nearly there at 0.3 s, there after a second.
+    Frames(1);
+    EXPECT_GT(custom.vexloCam->cameraDistance, 8);
+    EXPECT_LT(custom.vexloCam->cameraDistance, 11);
+    Frames(17);
+    EXPECT_GT(custom.vexloCam->cameraDistance, 11.7f);
+    Frames(42);
     EXPECT_FLOAT_EQ(custom.vexloCam->cameraDistance, 12);
 }
