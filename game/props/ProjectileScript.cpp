@@ -22,6 +22,11 @@ void ProjectileScript::Start() {
     if (target) targetPos = target->position();
 }
 
+void ProjectileScript::Update() {
+    if (targetDied_ || !target) return;
+    if (auto* s = target->gameObject().GetComponent<Stats>(); s && s->dead) targetDied_ = true;
+}
+
 void ProjectileScript::Linger(engine::Transform& effect, float seconds) {
     effect.SetParent(nullptr);
     world().Destroy(&effect.gameObject(), seconds);
@@ -63,7 +68,7 @@ void ProjectileScript::OnTriggerEnter(engine::Collider&) {
 
 void ProjectileScript::OnDestroy() {
     // A character switched off (or a scene going away) is not shot.
-    if (!target || !target->gameObject().activeInHierarchy()) return;
+    if (targetDied_ || !target || !target->gameObject().activeInHierarchy()) return;
     stats = target->gameObject().GetComponent<Stats>();
     if (stats && !stats->dead) stats->Die();
 }

@@ -5,7 +5,8 @@
 // the impact effect at that spot (0.3 above it, turned to `impactNormal`), lets the trails and
 // effects linger a few seconds on their own and destroys the bullet. However the bullet goes (a
 // touch, a timed destroy, the end of the scene), a target that still exists, has Stats and is alive
-// dies then.
+// dies then, unless the target died while the bullet was on its way: a character shot down and back
+// at its checkpoint is not killed again by the rest of the volley that was already in the air.
 #pragma once
 
 #include <vector>
@@ -43,9 +44,11 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
     void Linger(engine::Transform& effect, float seconds);
     bool impacted_ = false;
+    bool targetDied_ = false;  // the target was seen dead since the bullet was fired
 };

@@ -113,4 +113,23 @@ TEST_F(TurretTest, ABulletThatGoesOnItsOwnStillKillsButNotAnAlreadyDeadOrSwitche
     EXPECT_FALSE(target->dead);
 }
 
+TEST_F(TurretTest, BulletsInTheAirWhenTheTargetIsShotDoNotKillItAgainOnceItIsBack) {
+    Step();
+    turret->Shoot(&target->transform());
+    Step(14);
+    ASSERT_EQ(Bullets().size(), 3u);
+    target->dead = true;  // the first hit elsewhere
+    Step();
+    target->dead = false;  // back at its checkpoint
+    for (ProjectileScript* p : Bullets()) world().DestroyImmediate(&p->gameObject());
+    EXPECT_FALSE(target->dead);
+    EXPECT_FALSE(target->IsInvoking("ToCheckPoint"));
+
+    // A new volley at the living target kills as before.
+    turret->Shoot(&target->transform());
+    Step();
+    world().DestroyImmediate(&Bullets().at(0)->gameObject());
+    EXPECT_TRUE(target->dead);
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 """The gate hub after the finish: four gates, each over a bridge into its mini-game arena, a lane back from each
 arena, and the spot where the hide-and-seek portal stands.
 
-Each arena is its own prefab (Arena1 ... Arena3; BrawlArena behind gate 4), replaced by its mini-game's own build;
-until then it is a marked, empty floor whose "EndGame" volume, on the lane back, ends the mini-game and takes the player's checkpoint."""
-from scenelib import PALETTE, box, group, shape
+Gate 1's bridge ends in a portal onto the red-light field (section redlight_field, off to the side at x = 150),
+whose return portal brings the player back beside Gate 1; the brawl ring (BrawlArena) stands behind gate 4. Each
+other arena is its own prefab (Arena2, Arena3), replaced by its mini-game's own build; until then it is a marked,
+empty floor whose "EndGame" volume, on the lane back, ends the mini-game and takes the player's checkpoint."""
+from scenelib import PALETTE, box, group, mat, shape
 
 from . import brawl_arena
 
@@ -42,6 +44,26 @@ def gate(n, x, z):
     ])
 
 
+def red_light_link(course, x, edge):
+    """The end of Gate 1's bridge: a pad with the portal onto the red-light field (it lands the player at the
+    field's start and makes that the checkpoint), and "RedLightReturn" on the hub beside the gate, where the
+    field's return portal lands the player."""
+    far = edge + BRIDGE_LENGTH
+    course.add(box("RedLightPad", (x + 3.25, -0.5, far + 3), (13, 1, 6), PALETTE["platform"]))
+    course.add(group("RedLightPortal", (x, 0, far + 3), [
+        shape("PostLeft", "primitive:Box", (-3, 2.5, 0), (0.6, 5, 0.6), ARENA_COLOURS[0]),
+        shape("PostRight", "primitive:Box", (3, 2.5, 0), (0.6, 5, 0.6), ARENA_COLOURS[0]),
+        shape("Top", "primitive:Box", (0, 5.2, 0), (6.6, 0.6, 0.6), ARENA_COLOURS[0]),
+        {"name": "Glow", "transform": {"position": [0, 2.5, 0], "scale": [5.4, 4.8, 0.2]},
+         "components": [{"type": "MeshFilter", "mesh": "primitive:Box"},
+                        {"type": "MeshRenderer", "sharedMaterials": [mat("#FF8C4280", transparent=True)]}]},
+        box("ToRedLight", (0, 1.5, 0), (5.4, 3, 1), ARENA_COLOURS[0], trigger=True, visible=False,
+            extra=[{"type": "TeleportVolume", "destination": "@/Course/RedLightField/PlayerStart#Transform",
+                    "setCheckpoint": True}]),
+    ]))
+    course.add({"name": "RedLightReturn", "transform": {"position": [x + RETURN_LANE_X, 0.5, edge - 3]}})
+
+
 def build(course):
     z = course.z + 2.0
     hub_depth = 20
@@ -57,6 +79,9 @@ def build(course):
         course.add(box(f"Bridge{n}", (x, -0.5, edge + BRIDGE_LENGTH / 2), (6, 1, BRIDGE_LENGTH), PALETTE["platform"]))
         course.add(box(f"ReturnLane{n}", (x + RETURN_LANE_X, -0.5, edge + BRIDGE_LENGTH / 2), (3, 1, BRIDGE_LENGTH),
                        PALETTE["cp"]))
+        if n == 1:
+            red_light_link(course, x, edge)
+            continue
         if n == 4:
             course.instance("BrawlArena", brawl_arena.arena(), (x, 0, arena_z))
         else:

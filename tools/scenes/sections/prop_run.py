@@ -1,6 +1,8 @@
 """Prop run: a conveyor belt with loose crates and balls, spinning bars to jump, a door, coin lines, a sign that
-shows while you stand by it, the trigger that wakes the bots behind it, and the spot where the turret pair stands."""
-from scenelib import PALETTE, box, group, shape
+shows while you stand by it, the trigger that wakes the bots behind it, and the turret pair that guards the belt's
+left end: stepping onto its red strip draws a volley from both turrets."""
+from scenelib import PALETTE, box, group, mat, shape
+from .redlight_field import BULLET_FORCE
 
 BELT_STRIPES = "Resources/Props/BeltStripes"
 
@@ -58,6 +60,27 @@ def door(name, pos, width, height):
             ]}
 
 
+def turret_pair(spot):
+    """Two turrets on posts beyond the belt, looking back over it, and the red strip along the belt's left end
+    (off the way in) whose trigger has them fire at the player."""
+    turrets = []
+    for i, x in enumerate((-6.5, 6.5)):
+        turrets.append({"name": f"Turret{i + 1}", "transform": {"position": [x, 4, 5]},
+                        "components": [{"type": "Turret", "bulletTemplate": "prefab:prefabs/RedLightBullet",
+                                        "bulletSpeed": BULLET_FORCE}],
+                        "children": [shape("Stand", "primitive:Cylinder", (0, -2.5, 0), (0.4, 2.5, 0.4), PALETTE["dark"]),
+                                     shape("Barrel", "primitive:Box", (0, 0, -0.6), (0.5, 0.5, 1.4), "#7F8C8D")]})
+    zone = {"name": "TurretZone", "transform": {"position": [-5.75, 1.5, 0], "scale": [2.5, 3, 8]},
+            "components": [{"type": "BoxCollider", "isTrigger": True},
+                           {"type": "TurretTrigger",
+                            "turrets": [f"{spot}Turret{i + 1}#Turret" for i in range(len(turrets))]}],
+            "children": [{"name": "Strip", "transform": {"position": [0, -0.49, 0], "scale": [1, 0.01, 1]},
+                          "components": [{"type": "MeshFilter", "mesh": "primitive:Box"},
+                                         {"type": "MeshRenderer",
+                                          "sharedMaterials": [mat("#E74C3CA0", transparent=True)]}]}]}
+    return turrets + [zone]
+
+
 def build(course):
     z = course.z + 3.0
     top = 0.0
@@ -80,8 +103,7 @@ def build(course):
                     "components": [{"type": "MeshFilter", "mesh": "primitive:Sphere"},
                                    {"type": "MeshRenderer", "sharedMaterials": [{"color": PALETTE["player"]}]},
                                    {"type": "SphereCollider"}, {"type": "Rigidbody", "mass": 1}]})
-    # Where the turret pair will stand, covering the belt.
-    course.add(group("TurretSpot", (0, top, belt_z), []))
+    course.add(group("TurretSpot", (0, top, belt_z), turret_pair(root + "TurretSpot/")))
     course.add(*coin_line("BeltCoin", (-4, top + 1.2, belt_z), (2, 0, 0), 5))
     z = belt_z + 4
 

@@ -2,8 +2,10 @@
 turrets beside her, a few crates to hide behind, the "Win" line and the end point the bots run for, and
 18 bots in tracksuits of different colours waiting at the start.
 
-The field is the prefab `RedLightField`, placed off to the side of the course at x = 150 (the gate hub's
-"Gate1" leads here). Its root carries the SquidGameManager, which starts the doll's cycle. The doll is the
+The field is the prefab `RedLightField`, placed off to the side of the course at x = 150. The portal at the end
+of the gate hub's Gate 1 bridge lands the player at "PlayerStart", behind the bots, and makes it the checkpoint,
+so a player shot on the field comes back there; past the "Win" line the "ReturnPortal" across the field takes
+the player back to the hub (its destination is bound by an override on the instance). Its root carries the SquidGameManager, which starts the doll's cycle. The doll is the
 object "Head": TurningHead and FieldOfView, turned with its mount so that local yaw -90 faces the field
 (red) and 90 looks away (green). The HUD's light bar is bound to the head by an override on the instance.
 """
@@ -13,6 +15,9 @@ ORIGIN = (150.0, 0.0, 0.0)
 LENGTH = 100.0  # start line at z 0, "Win" at z 92
 WIDTH = 30.0
 WIN_Z = 92.0
+START_Z = -3.0  # where the player lands, between the back wall and the bots
+RETURN_Z = WIN_Z + 3
+HUB_RETURN = "@/Course/RedLightReturn#Transform"  # built by the gate hub beside Gate 1
 HEAD_Z = 102.0
 BOT_COUNT = 18
 BOT_COLORS = ["#26A65B", "#E74C3C", "#3498DB", "#F1C40F", "#9B59B6", "#1ABC9C", "#E67E22", "#FF6F91", "#2ECC71",
@@ -135,12 +140,24 @@ def effect(name, rate, lifetime, speed, duration=None, loop=True):
     return {"name": name, "components": [fx]}
 
 
+def return_portal():
+    """The way home after the "Win" line: a glowing band across the field that only the player uses."""
+    return box("ReturnPortal", (0, 1.5, RETURN_Z), (WIDTH, 3, 1), LINE_COLOR, trigger=True, visible=False,
+               extra=[{"type": "TeleportVolume", "setCheckpoint": True}],
+               children=[{"name": "Glow", "transform": {"position": [0, 0, 0], "scale": [1, 1, 0.2]},
+                          "components": [{"type": "MeshFilter", "mesh": "primitive:Box"},
+                                         {"type": "MeshRenderer",
+                                          "sharedMaterials": [mat("#4FC3F780", transparent=True)]}]}])
+
+
 def field():
     objs = [
         box("Ground", (0, -0.5, LENGTH / 2), (WIDTH, 1, LENGTH + 16), FIELD_COLOR, layer=GROUND_LAYER),
         shape("StartLine", "primitive:Box", (0, 0.01, 9), (WIDTH, 0.02, 0.4), LINE_COLOR),
         shape("WinLine", "primitive:Box", (0, 0.01, WIN_Z), (WIDTH, 0.02, 0.6), "#E74C3C"),
         box("Win", (0, 1.5, WIN_Z), (WIDTH, 3, 1), LINE_COLOR, tag="Win", trigger=True, visible=False),
+        {"name": "PlayerStart", "transform": {"position": [0, 0.5, START_Z]}},
+        return_portal(),
         {"name": "EndPos", "transform": {"position": [0, 0, WIN_Z + 5]}},
         box("WallLeft", (-WIDTH / 2 - 0.5, 1, LENGTH / 2), (1, 2, LENGTH + 16), "#C0392B"),
         box("WallRight", (WIDTH / 2 + 0.5, 1, LENGTH / 2), (1, 2, LENGTH + 16), "#C0392B"),
@@ -162,4 +179,5 @@ def build(course):
     course.prefab("RedLightTrail", effect("RedLightTrail", 40, 0.3, 0.2))
     course.instance("RedLightField", field(), ORIGIN,
                     instance_name="RedLightField")["overrides"] = {
-        "HeadMount/Head#TurningHead.filledBarTimer": "@/Canvas/SquidGameUI/Bar#Image"}
+        "HeadMount/Head#TurningHead.filledBarTimer": "@/Canvas/SquidGameUI/Bar#Image",
+        "ReturnPortal#TeleportVolume.destination": HUB_RETURN}
