@@ -103,8 +103,8 @@ def shop_panel():
 
 
 def shop_button():
-    """The HUD button that opens the shop, beside the lives counter."""
-    return rect("ShopButton", (0, 1), (420, -70), (160, 80),
+    """The HUD button that opens the shop, under the lives counter (clear of the clock when upright)."""
+    return rect("ShopButton", (0, 1), (110, -165), (160, 80),
                 comps=[image("#FFD23F", cornerRadius=30),
                        {"type": "Button", "onClick": [{"target": "@/Canvas/Shop#PanelSwitch", "operation": "Show"}]}],
                 children=[rect("Label", (0.5, 0.5), (0, 0), (160, 90), comps=[text("商店", 40, color="#2E2E48", bold=True)])])
