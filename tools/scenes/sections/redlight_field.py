@@ -9,6 +9,7 @@ the player back to the hub (its destination is bound by an override on the insta
 object "Head": TurningHead and FieldOfView, turned with its mount so that local yaw -90 faces the field
 (red) and 90 looks away (green). The HUD's light bar is bound to the head by an override on the instance.
 """
+from outfits import bot_outfit
 from scenelib import PALETTE, box, group, mat, shape
 
 ORIGIN = (150.0, 0.0, 0.0)
@@ -54,12 +55,25 @@ def bot_rig(color):
     ]}]
 
 
+def dress(rig, holders):
+    """Puts the outfit holders under the rig's joints of the same names."""
+    def walk(nodes):
+        for n in nodes:
+            if n.get("name") in holders:
+                n.setdefault("children", []).append(holders[n["name"]])
+            walk(n.get("children", []))
+    walk(rig)
+    return rig
+
+
 def bot(index):
+    name = f"Bot{index + 1:02d}"
+    holders, outfit = bot_outfit(f"@/RedLightField/Bots/{name}")
     row, col = divmod(index, 6)
     x = -10 + col * 4 + (1 if row % 2 else 0)
     z = 2 + row * 2.5
     speed = 3.2 + (index * 7 % 10) * 0.18  # 3.2 to 4.8: the pack spreads out
-    return {"name": f"Bot{index + 1:02d}", "tag": "Bot", "layer": BOT_LAYER, "transform": {"position": [x, 0, z]},
+    return {"name": name, "tag": "Bot", "layer": BOT_LAYER, "transform": {"position": [x, 0, z]},
             "components": [
                 {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8},
                 {"type": "Rigidbody", "isKinematic": True, "useGravity": True},
@@ -69,8 +83,9 @@ def bot(index):
                  "angularSpeed": 360},
                 {"type": "Stats"},
                 {"type": "BotController", "speed": speed},
+                outfit,
             ],
-            "children": bot_rig(BOT_COLORS[index % len(BOT_COLORS)])}
+            "children": dress(bot_rig(BOT_COLORS[index % len(BOT_COLORS)]), holders)}
 
 
 def doll():
