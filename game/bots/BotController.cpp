@@ -13,6 +13,7 @@
 #include "game/events/EventDispatcherExtension.h"
 #include "game/minigames/Room.h"
 #include "game/minigames/SquidGameManager.h"
+#include "game/minigames/bridge/GlassPanel.h"
 #include "game/state/Stats.h"
 
 using Framework::EventDispatcher;
@@ -154,7 +155,53 @@ engine::Coroutine BotController::DelaySetSpeed() {
 
 // ---- glass bridge and puzzle rooms -----------------------------------------------------------------
 
-void BotController::ChooseBridge(const EventParam&) {}
+void BotController::ChooseBridge(const EventParam& param) {
+    if (param.has_value()) {
+        // Only the bot that chose the broken panel, and only while it is still on that row.
+        const int32_t* id = std::any_cast<int32_t>(&param);
+        if (!id || *id != room * 10 + random || chooseRight) return;
+    }
+    StartCoroutine(ChooseBridgeCor());
+}
+
+bool BotController::PanelLooksBroken(int index) const {
+    if (!chosenBridge || index < 0 || index >= chosenBridge->childCount()) return false;
+    auto* panel = chosenBridge->GetChild(index).gameObject().GetComponent<GlassPanel>();
+    return panel && panel->LooksBroken();
+}
+
+engine::Coroutine BotController::ChooseBridgeCor() {
+    const uint32_t choice = ++bridgeChoice_;
+    engine::Random& rng = world().random();
+    co_await engine::WaitForSeconds{rng.Range(0.1f, 0.5f)};
+    if (choice != bridgeChoice_) co_return;
+    auto draw = [&] {
+        random = rng.Range(0, 3);
+        if (rng.Range(0, 4) == 0) random = rng.Range(0, 3);
+    };
+    draw();
+    // A broken panel is plainly a hole: the bot draws again rather than walk into it. A row always
+    // keeps its holding panel, so a few draws find a whole one.
+    for (int tries = 0; tries < 16 && PanelLooksBroken(random); ++tries) draw();
+    if (!chosenBridge || chosenBridge->childCount() < 3) co_return;
+    engine::Transform& panel = chosenBridge->GetChild(random);
+    if (panel.childCount() <= GlassPanel::FrontChild) {
+        target = panel.childCount() > 0 ? &panel.GetChild(0) : &panel;
+        co_return;
+    }
+    // Lined up in front of its panel first, so the walk across touches no other panel of the row.
+    engine::Transform& front = panel.GetChild(GlassPanel::FrontChild);
+    target = &front;
+    constexpr float LinedUp = 0.6f;  // [Units: wu] horizontal distance to the front point
+    for (;;) {
+        co_await engine::NextFrame{};
+        if (choice != bridgeChoice_) co_return;
+        engine::Vector3 d = front.position() - transform().position();
+        d.y = 0;
+        if (d.magnitude() <= LinedUp && navMeshAgent && navMeshAgent->enabled()) break;
+    }
+    target = &panel.GetChild(GlassPanel::AcrossChild);
+}
 
 void BotController::ChooseAnswer(const EventParam&) {}
 

@@ -39,6 +39,8 @@ public:
     void SetRed(const Framework::EventParam& param);
     // Glass-bridge and puzzle-room handlers; the bridge and room rules fill them in.
     void ChooseBridge(const Framework::EventParam& param);
+    // After a short think, draws a panel of `chosenBridge` and walks to its front, then across it.
+    engine::Coroutine ChooseBridgeCor();
     void ChooseAnswer(const Framework::EventParam& param);
     void MoveOn(const Framework::EventParam& param);
 
@@ -83,6 +85,9 @@ public:
     bool choosingAAnswer = false;
     bool chooseWrong = false;
 
+private:
+    uint32_t bridgeChoice_ = 0;  // counts the bridge choices; a newer one takes over from an older
+
 protected:
     void Start() override;
     void Update() override;
@@ -90,6 +95,7 @@ protected:
     void OnDisable() override;
 
 private:
+    bool PanelLooksBroken(int index) const;
     void UpdateAnimation();
     void MoveAlongLink();
 };

@@ -4,12 +4,15 @@ arena, and the spot where the hide-and-seek portal stands.
 Each arena is its own prefab (Arena1 ... Arena4), replaced by its mini-game's own build; until then it is a marked,
 empty floor whose "EndGame" volume, on the lane back, ends the mini-game and takes the player's checkpoint."""
 from scenelib import PALETTE, box, group, shape
+from sections import glass_bridge
 
 GATE_X = [-36, -12, 12, 36]
 ARENA_COLOURS = ["#FF8C42", "#6FD3FF", "#B388FF", "#4CD964"]
 ARENA_SIZE = 22
 BRIDGE_LENGTH = 14
 RETURN_LANE_X = 8  # from the gate's line
+# The arenas built by their mini-games, by gate: prefab name and builder (the others keep the placeholder).
+MINI_GAMES = {2: ("GlassBridge", glass_bridge.glass_bridge)}
 
 
 def arena(n, colour):
@@ -55,5 +58,9 @@ def build(course):
         course.add(box(f"Bridge{n}", (x, -0.5, edge + BRIDGE_LENGTH / 2), (6, 1, BRIDGE_LENGTH), PALETTE["platform"]))
         course.add(box(f"ReturnLane{n}", (x + RETURN_LANE_X, -0.5, edge + BRIDGE_LENGTH / 2), (3, 1, BRIDGE_LENGTH),
                        PALETTE["cp"]))
-        course.instance(f"Arena{n}", arena(n, ARENA_COLOURS[i]), (x, 0, arena_z))
+        if n in MINI_GAMES:
+            name, build_arena = MINI_GAMES[n]
+            course.instance(name, build_arena(), (x, 0, arena_z))
+        else:
+            course.instance(f"Arena{n}", arena(n, ARENA_COLOURS[i]), (x, 0, arena_z))
     course.z = arena_z + ARENA_SIZE / 2

@@ -54,18 +54,24 @@ def bot(index):
     x = -10 + col * 4 + (1 if row % 2 else 0)
     z = 2 + row * 2.5
     speed = 3.2 + (index * 7 % 10) * 0.18  # 3.2 to 4.8: the pack spreads out
-    return {"name": f"Bot{index + 1:02d}", "tag": "Bot", "layer": BOT_LAYER, "transform": {"position": [x, 0, z]},
+    return contestant(f"Bot{index + 1:02d}", (x, 0, z), speed, BOT_COLORS[index % len(BOT_COLORS)])
+
+
+def contestant(name, pos, speed, color, stats=None, stopping=0.3):
+    """A bot character: collider, kinematic body, animator and rig, path agent, Stats (with `stats` fields) and
+    its BotController."""
+    return {"name": name, "tag": "Bot", "layer": BOT_LAYER, "transform": {"position": list(pos)},
             "components": [
                 {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8},
                 {"type": "Rigidbody", "isKinematic": True, "useGravity": True},
                 {"type": "Animator", "runtimeAnimatorController": "controllers/Bot"},
                 {"type": "PoseRig"},
-                {"type": "NavMeshAgent", "speed": 0, "radius": 0.35, "stoppingDistance": 0.3, "acceleration": 12,
+                {"type": "NavMeshAgent", "speed": 0, "radius": 0.35, "stoppingDistance": stopping, "acceleration": 12,
                  "angularSpeed": 360},
-                {"type": "Stats"},
+                {"type": "Stats", **(stats or {})},
                 {"type": "BotController", "speed": speed},
             ],
-            "children": bot_rig(BOT_COLORS[index % len(BOT_COLORS)])}
+            "children": bot_rig(color)}
 
 
 def doll():
