@@ -14,6 +14,7 @@
 #include "game/minigames/Room.h"
 #include "game/minigames/SquidGameManager.h"
 #include "game/minigames/bridge/GlassPanel.h"
+#include "game/minigames/puzzle/PuzzleManager.h"
 #include "game/state/Stats.h"
 
 using Framework::EventDispatcher;
@@ -203,11 +204,38 @@ engine::Coroutine BotController::ChooseBridgeCor() {
     target = &panel.GetChild(GlassPanel::AcrossChild);
 }
 
-void BotController::ChooseAnswer(const EventParam&) {}
+void BotController::ChooseAnswer(const EventParam&) {
+    if (insideRoom < 0 || !navMeshAgent || !navMeshAgent->enabled()) return;
+    StartCoroutine(ChooseAnswerCor());
+}
 
-void BotController::MoveOn(const EventParam&) {}
+engine::Coroutine BotController::ChooseAnswerCor() {
+    engine::Random& rng = world().random();
+    co_await engine::WaitForSeconds{rng.Range(0.2f, 1.0f)};
+    if (navMeshAgent) navMeshAgent->speed = 0;
+    co_await engine::WaitForSeconds{rng.Range(1.0f, 2.0f)};
+    choosingAAnswer = true;
+    if (navMeshAgent) navMeshAgent->speed = speed;
+    currentRoom = insideRoom;
+    // A bot that has fallen in this room before knows better.
+    if (remember >= insideRoom) chooseWrong = false;
+    Invoke("StopMoving", rng.Range(2.5f, 3.0f));
+}
 
-void BotController::UpdatePuzzleGame() {}
+void BotController::MoveOn(const EventParam&) {
+    choosingAAnswer = false;
+    if (navMeshAgent) navMeshAgent->speed = speed * 1.5f;
+    // On to the next room once the door opens; the closed door holds the bot back until then.
+    if (roomInfo && roomInfo->exit && !(stats && stats->dead)) target = roomInfo->exit;
+}
+
+void BotController::UpdatePuzzleGame() {
+    if (!choosingAAnswer || !roomInfo) return;
+    const int side = chooseWrong ? 1 - roomInfo->trueSide : roomInfo->trueSide;
+    if (side < 0 || side >= static_cast<int>(roomInfo->grounds.size())) return;
+    engine::GameObject* ground = roomInfo->grounds[static_cast<size_t>(side)].get();
+    if (ground && ground->transform().childCount() > 0) target = &ground->transform().GetChild(0);
+}
 
 // ---- trigger volumes -------------------------------------------------------------------------------
 
@@ -248,6 +276,7 @@ void BotController::EnterVolume(engine::Component& volume) {
         Room* r = parent ? parent->gameObject().GetComponent<Room>() : nullptr;
         if (!r) return;
         insideRoom = r->roomNumber;
+        roomInfo = r;
         if (navMeshAgent) navMeshAgent->speed = speed;
         engine::Log("Current room: {}", insideRoom);
     } else if (tag == "NoGround") {
@@ -255,6 +284,14 @@ void BotController::EnterVolume(engine::Component& volume) {
         if (auto* body = GetComponent<engine::Rigidbody>()) body->isKinematic = false;
         gameObject().SetLayer(FallingLayer);
         if (remember < currentRoom) remember = currentRoom;
+        // Out of the rooms: once back at its checkpoint the bot starts again from the first room.
+        if (roomInfo) {
+            PuzzleManager* puzzle = roomInfo->puzzleManager.get();
+            if (puzzle && puzzle->entry) target = puzzle->entry;
+            roomInfo = nullptr;
+            insideRoom = -1;
+            choosingAAnswer = false;
+        }
     }
     // "Abyss" is the player's; Stats handles "Trap" for bots as for the player.
 }

@@ -43,6 +43,8 @@ public:
     engine::Coroutine ChooseBridgeCor();
     void ChooseAnswer(const Framework::EventParam& param);
     void MoveOn(const Framework::EventParam& param);
+    // The timed answer choice: a pause, then towards the chosen half, stopping there a few seconds later.
+    engine::Coroutine ChooseAnswerCor();
 
     // True when the path agent is disabled, or within its stopping distance of the path's end.
     bool CheckEndPath() const;

@@ -1,4 +1,4 @@
 """The course sections in the order the player meets them. Each module has `build(course)`."""
-from . import plaza, platform_run, checkpoint_run, foam_field, prop_run, finish, gate_hub, redlight_field
+from . import plaza, platform_run, checkpoint_run, foam_field, prop_run, finish, gate_hub, redlight_field, puzzle_rooms
 
-SECTIONS = [plaza, platform_run, checkpoint_run, foam_field, prop_run, finish, gate_hub, redlight_field]
+SECTIONS = [plaza, platform_run, checkpoint_run, foam_field, prop_run, finish, gate_hub, redlight_field, puzzle_rooms]

@@ -4,7 +4,7 @@ arena, and the spot where the hide-and-seek portal stands.
 Each arena is its own prefab (Arena1 ... Arena4), replaced by its mini-game's own build; until then it is a marked,
 empty floor whose "EndGame" volume, on the lane back, ends the mini-game and takes the player's checkpoint."""
 from scenelib import PALETTE, box, group, shape
-from sections import glass_bridge
+from sections import glass_bridge, puzzle_rooms
 
 GATE_X = [-36, -12, 12, 36]
 ARENA_COLOURS = ["#FF8C42", "#6FD3FF", "#B388FF", "#4CD964"]
@@ -12,7 +12,7 @@ ARENA_SIZE = 22
 BRIDGE_LENGTH = 14
 RETURN_LANE_X = 8  # from the gate's line
 # The arenas built by their mini-games, by gate: prefab name and builder (the others keep the placeholder).
-MINI_GAMES = {2: ("GlassBridge", glass_bridge.glass_bridge)}
+MINI_GAMES = {2: ("GlassBridge", glass_bridge.glass_bridge), 3: ("PuzzleRooms", puzzle_rooms.puzzle_rooms)}
 
 
 def arena(n, colour):
