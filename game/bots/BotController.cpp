@@ -13,6 +13,8 @@
 #include "game/events/EventDispatcherExtension.h"
 #include "game/minigames/Room.h"
 #include "game/minigames/SquidGameManager.h"
+#include "game/minigames/bridge/GlassPanel.h"
+#include "game/minigames/puzzle/PuzzleManager.h"
 #include "game/state/Stats.h"
 
 using Framework::EventDispatcher;
@@ -154,13 +156,86 @@ engine::Coroutine BotController::DelaySetSpeed() {
 
 // ---- glass bridge and puzzle rooms -----------------------------------------------------------------
 
-void BotController::ChooseBridge(const EventParam&) {}
+void BotController::ChooseBridge(const EventParam& param) {
+    if (param.has_value()) {
+        // Only the bot that chose the broken panel, and only while it is still on that row.
+        const int32_t* id = std::any_cast<int32_t>(&param);
+        if (!id || *id != room * 10 + random || chooseRight) return;
+    }
+    StartCoroutine(ChooseBridgeCor());
+}
 
-void BotController::ChooseAnswer(const EventParam&) {}
+bool BotController::PanelLooksBroken(int index) const {
+    if (!chosenBridge || index < 0 || index >= chosenBridge->childCount()) return false;
+    auto* panel = chosenBridge->GetChild(index).gameObject().GetComponent<GlassPanel>();
+    return panel && panel->LooksBroken();
+}
 
-void BotController::MoveOn(const EventParam&) {}
+engine::Coroutine BotController::ChooseBridgeCor() {
+    const uint32_t choice = ++bridgeChoice_;
+    engine::Random& rng = world().random();
+    co_await engine::WaitForSeconds{rng.Range(0.1f, 0.5f)};
+    if (choice != bridgeChoice_) co_return;
+    auto draw = [&] {
+        random = rng.Range(0, 3);
+        if (rng.Range(0, 4) == 0) random = rng.Range(0, 3);
+    };
+    draw();
+    // A broken panel is plainly a hole: the bot draws again rather than walk into it. A row always
+    // keeps its holding panel, so a few draws find a whole one.
+    for (int tries = 0; tries < 16 && PanelLooksBroken(random); ++tries) draw();
+    if (!chosenBridge || chosenBridge->childCount() < 3) co_return;
+    engine::Transform& panel = chosenBridge->GetChild(random);
+    if (panel.childCount() <= GlassPanel::FrontChild) {
+        target = panel.childCount() > 0 ? &panel.GetChild(0) : &panel;
+        co_return;
+    }
+    // Lined up in front of its panel first, so the walk across touches no other panel of the row.
+    engine::Transform& front = panel.GetChild(GlassPanel::FrontChild);
+    target = &front;
+    constexpr float LinedUp = 0.6f;  // [Units: wu] horizontal distance to the front point
+    for (;;) {
+        co_await engine::NextFrame{};
+        if (choice != bridgeChoice_) co_return;
+        engine::Vector3 d = front.position() - transform().position();
+        d.y = 0;
+        if (d.magnitude() <= LinedUp && navMeshAgent && navMeshAgent->enabled()) break;
+    }
+    target = &panel.GetChild(GlassPanel::AcrossChild);
+}
 
-void BotController::UpdatePuzzleGame() {}
+void BotController::ChooseAnswer(const EventParam&) {
+    if (insideRoom < 0 || !navMeshAgent || !navMeshAgent->enabled()) return;
+    StartCoroutine(ChooseAnswerCor());
+}
+
+engine::Coroutine BotController::ChooseAnswerCor() {
+    engine::Random& rng = world().random();
+    co_await engine::WaitForSeconds{rng.Range(0.2f, 1.0f)};
+    if (navMeshAgent) navMeshAgent->speed = 0;
+    co_await engine::WaitForSeconds{rng.Range(1.0f, 2.0f)};
+    choosingAAnswer = true;
+    if (navMeshAgent) navMeshAgent->speed = speed;
+    currentRoom = insideRoom;
+    // A bot that has fallen in this room before knows better.
+    if (remember >= insideRoom) chooseWrong = false;
+    Invoke("StopMoving", rng.Range(2.5f, 3.0f));
+}
+
+void BotController::MoveOn(const EventParam&) {
+    choosingAAnswer = false;
+    if (navMeshAgent) navMeshAgent->speed = speed * 1.5f;
+    // On to the next room once the door opens; the closed door holds the bot back until then.
+    if (roomInfo && roomInfo->exit && !(stats && stats->dead)) target = roomInfo->exit;
+}
+
+void BotController::UpdatePuzzleGame() {
+    if (!choosingAAnswer || !roomInfo) return;
+    const int side = chooseWrong ? 1 - roomInfo->trueSide : roomInfo->trueSide;
+    if (side < 0 || side >= static_cast<int>(roomInfo->grounds.size())) return;
+    engine::GameObject* ground = roomInfo->grounds[static_cast<size_t>(side)].get();
+    if (ground && ground->transform().childCount() > 0) target = &ground->transform().GetChild(0);
+}
 
 // ---- trigger volumes -------------------------------------------------------------------------------
 
@@ -201,6 +276,7 @@ void BotController::EnterVolume(engine::Component& volume) {
         Room* r = parent ? parent->gameObject().GetComponent<Room>() : nullptr;
         if (!r) return;
         insideRoom = r->roomNumber;
+        roomInfo = r;
         if (navMeshAgent) navMeshAgent->speed = speed;
         engine::Log("Current room: {}", insideRoom);
     } else if (tag == "NoGround") {
@@ -208,6 +284,14 @@ void BotController::EnterVolume(engine::Component& volume) {
         if (auto* body = GetComponent<engine::Rigidbody>()) body->isKinematic = false;
         gameObject().SetLayer(FallingLayer);
         if (remember < currentRoom) remember = currentRoom;
+        // Out of the rooms: once back at its checkpoint the bot starts again from the first room.
+        if (roomInfo) {
+            PuzzleManager* puzzle = roomInfo->puzzleManager.get();
+            if (puzzle && puzzle->entry) target = puzzle->entry;
+            roomInfo = nullptr;
+            insideRoom = -1;
+            choosingAAnswer = false;
+        }
     }
     // "Abyss" is the player's; Stats handles "Trap" for bots as for the player.
 }

@@ -39,8 +39,12 @@ public:
     void SetRed(const Framework::EventParam& param);
     // Glass-bridge and puzzle-room handlers; the bridge and room rules fill them in.
     void ChooseBridge(const Framework::EventParam& param);
+    // After a short think, draws a panel of `chosenBridge` and walks to its front, then across it.
+    engine::Coroutine ChooseBridgeCor();
     void ChooseAnswer(const Framework::EventParam& param);
     void MoveOn(const Framework::EventParam& param);
+    // The timed answer choice: a pause, then towards the chosen half, stopping there a few seconds later.
+    engine::Coroutine ChooseAnswerCor();
 
     // True when the path agent is disabled, or within its stopping distance of the path's end.
     bool CheckEndPath() const;
@@ -83,6 +87,9 @@ public:
     bool choosingAAnswer = false;
     bool chooseWrong = false;
 
+private:
+    uint32_t bridgeChoice_ = 0;  // counts the bridge choices; a newer one takes over from an older
+
 protected:
     void Start() override;
     void Update() override;
@@ -90,6 +97,7 @@ protected:
     void OnDisable() override;
 
 private:
+    bool PanelLooksBroken(int index) const;
     void UpdateAnimation();
     void MoveAlongLink();
 };

@@ -6,14 +6,15 @@ whose return portal brings the player back beside Gate 1; the brawl ring (BrawlA
 other arena is its own prefab (Arena2, Arena3), replaced by its mini-game's own build; until then it is a marked,
 empty floor whose "EndGame" volume, on the lane back, ends the mini-game and takes the player's checkpoint."""
 from scenelib import PALETTE, box, group, mat, shape
-
-from . import brawl_arena
+from sections import brawl_arena, glass_bridge, puzzle_rooms
 
 GATE_X = [-36, -12, 12, 36]
 ARENA_COLOURS = ["#FF8C42", "#6FD3FF", "#B388FF", "#4CD964"]
 ARENA_SIZE = 22
 BRIDGE_LENGTH = 14
 RETURN_LANE_X = 8  # from the gate's line
+# The arenas built by their mini-games, by gate: prefab name and builder (the others keep the placeholder).
+MINI_GAMES = {2: ("GlassBridge", glass_bridge.glass_bridge), 3: ("PuzzleRooms", puzzle_rooms.puzzle_rooms)}
 
 
 def arena(n, colour):
@@ -84,6 +85,9 @@ def build(course):
             continue
         if n == 4:
             course.instance("BrawlArena", brawl_arena.arena(), (x, 0, arena_z))
+        elif n in MINI_GAMES:
+            name, build_arena = MINI_GAMES[n]
+            course.instance(name, build_arena(), (x, 0, arena_z))
         else:
             course.instance(f"Arena{n}", arena(n, ARENA_COLOURS[i]), (x, 0, arena_z))
     course.z = arena_z + ARENA_SIZE / 2

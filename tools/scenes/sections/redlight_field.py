@@ -68,24 +68,31 @@ def dress(rig, holders):
 
 def bot(index):
     name = f"Bot{index + 1:02d}"
-    holders, outfit = bot_outfit(f"@/RedLightField/Bots/{name}")
     row, col = divmod(index, 6)
     x = -10 + col * 4 + (1 if row % 2 else 0)
     z = 2 + row * 2.5
     speed = 3.2 + (index * 7 % 10) * 0.18  # 3.2 to 4.8: the pack spreads out
-    return {"name": name, "tag": "Bot", "layer": BOT_LAYER, "transform": {"position": [x, 0, z]},
-            "components": [
-                {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8},
-                {"type": "Rigidbody", "isKinematic": True, "useGravity": True},
-                {"type": "Animator", "runtimeAnimatorController": "controllers/Bot"},
-                {"type": "PoseRig"},
-                {"type": "NavMeshAgent", "speed": 0, "radius": 0.35, "stoppingDistance": 0.3, "acceleration": 12,
-                 "angularSpeed": 360},
-                {"type": "Stats"},
-                {"type": "BotController", "speed": speed},
-                outfit,
-            ],
-            "children": dress(bot_rig(BOT_COLORS[index % len(BOT_COLORS)]), holders)}
+    return contestant(name, (x, 0, z), speed, BOT_COLORS[index % len(BOT_COLORS)], path=f"@/RedLightField/Bots/{name}")
+
+
+def contestant(name, pos, speed, color, stats=None, stopping=0.3, path=None):
+    """A bot character: collider, kinematic body, animator and rig, path agent, Stats (with `stats` fields) and
+    its BotController; with `path` (how scene references reach it) it also wears a random outfit."""
+    holders, outfit = bot_outfit(path) if path else ({}, None)
+    components = [
+        {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8},
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": True},
+        {"type": "Animator", "runtimeAnimatorController": "controllers/Bot"},
+        {"type": "PoseRig"},
+        {"type": "NavMeshAgent", "speed": 0, "radius": 0.35, "stoppingDistance": stopping, "acceleration": 12,
+         "angularSpeed": 360},
+        {"type": "Stats", **(stats or {})},
+        {"type": "BotController", "speed": speed},
+    ]
+    if outfit:
+        components.append(outfit)
+    return {"name": name, "tag": "Bot", "layer": BOT_LAYER, "transform": {"position": list(pos)},
+            "components": components, "children": dress(bot_rig(color), holders)}
 
 
 def doll():

@@ -1,0 +1,3 @@
+#include "game/minigames/puzzle/Answer.h"
+
+FOAM_BIND(Answer)

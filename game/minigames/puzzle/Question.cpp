@@ -1,0 +1,3 @@
+#include "game/minigames/puzzle/Question.h"
+
+FOAM_BIND(Question)
