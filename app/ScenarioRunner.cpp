@@ -39,7 +39,34 @@ bool Compare(const Json& actual, const std::string& op, const Json& expected) {
     return false;
 }
 
+std::string Shown(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// What a value read from the world came to, for a failure message ("" for a value written in the script).
+std::string Against(const ScriptCommand& cmd, const Json& expected) {
+    return cmd.path.empty() ? "" : ", against " + Shown(expected);
+}
+
 }  // namespace
+
+std::optional<Json> ScenarioRunner::ExpectedValue(const ScriptCommand& cmd, const std::string& text,
+                                                   std::string& error) {
+    if (cmd.path.empty()) {
+        Json expected = Json::parse(text, nullptr, false);
+        if (expected.is_discarded()) expected = text;  // a bare word is a string
+        return expected;
+    }
+    std::optional<Json> value = ReadField(world_, cmd.path, error);
+    if (!value) {
+        error = "the value " + cmd.path + ": " + error;
+        return std::nullopt;
+    }
+    if (cmd.number[1] == 0) return value;
+    if (!value->is_number()) {
+        error = "the value " + cmd.path + " is " + Shown(*value) + ", not a number to add to";
+        return std::nullopt;
+    }
+    return Json(value->get<double>() + cmd.number[1]);
+}
 
 ScenarioRunner::ScenarioRunner(engine::World& world, ScenarioScript script, ScenarioHooks hooks, float dt,
                                std::string fileName)
@@ -294,28 +321,28 @@ bool ScenarioRunner::Execute(const ScriptCommand& cmd) {
             if (!hooks_.screenshot(cmd.args[0], error)) return Fail(cmd, "screenshot: " + error);
             return true;
         case Kind::Until: {
-            Json expected = Json::parse(cmd.args[3], nullptr, false);
-            if (expected.is_discarded()) expected = cmd.args[3];
             long long limit = std::llround(cmd.number[0] / dt_);
-            std::optional<Json> actual;
+            std::optional<Json> actual, expected;
             // An object that is not there yet (spawned later) is waited for like a value that does not hold yet.
             for (long long frame = 0;; ++frame) {
                 actual = ReadField(world_, cmd.args[1], error);
-                if (actual && Compare(*actual, cmd.args[2], expected)) return true;
+                if (actual) expected = ExpectedValue(cmd, cmd.args[3], error);
+                if (actual && expected && Compare(*actual, cmd.args[2], *expected)) return true;
                 if (frame >= limit) break;
                 world_.Step(dt_);
             }
+            std::string why = actual && expected ? "it is " + Shown(*actual) + Against(cmd, *expected) : error;
             return Fail(cmd, "until " + cmd.args[1] + " " + cmd.args[2] + " " + cmd.args[3] + " did not happen within " +
-                                 cmd.args[0] + " s: " + (actual ? "it is " + actual->dump() : error));
+                                 cmd.args[0] + " s: " + why);
         }
         case Kind::Expect: {
             std::optional<Json> actual = ReadField(world_, cmd.args[0], error);
             if (!actual) return Fail(cmd, "expect " + cmd.args[0] + ": " + error);
-            Json expected = Json::parse(cmd.args[2], nullptr, false);
-            if (expected.is_discarded()) expected = cmd.args[2];  // a bare word is a string
-            if (!Compare(*actual, cmd.args[1], expected))
+            std::optional<Json> expected = ExpectedValue(cmd, cmd.args[2], error);
+            if (!expected) return Fail(cmd, "expect " + cmd.args[0] + ": " + error);
+            if (!Compare(*actual, cmd.args[1], *expected))
                 return Fail(cmd, "expect " + cmd.args[0] + " " + cmd.args[1] + " " + cmd.args[2] + " failed: it is " +
-                                     actual->dump(-1, ' ', false, Json::error_handler_t::replace));
+                                     Shown(*actual) + Against(cmd, *expected));
             return true;
         }
     }

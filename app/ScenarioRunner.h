@@ -49,6 +49,9 @@ private:
     bool Execute(const ScriptCommand& cmd);
     void RunFrames(long long frames);
     bool Fail(const ScriptCommand& cmd, const std::string& why);
+    // The value an expect or until compares with: the script's JSON or bare word, or the PATH.FIELD it names
+    // read now (plus its offset); nullopt with `error` set when that cannot be read or offset.
+    std::optional<nlohmann::json> ExpectedValue(const ScriptCommand& cmd, const std::string& text, std::string& error);
     void PlugInPad(engine::Input& input);  // the first pad command connects a (scripted) pad
 
     engine::World& world_;

@@ -241,6 +241,24 @@ std::optional<ScenarioScript> ParseScenarioScript(const std::string& text, const
                 bool known = false;
                 for (const char* op : ops) known |= cmd.args[first + 1] == op;
                 if (!known) return fail(std::string(name) + ": unknown comparison '" + cmd.args[first + 1] + "'");
+                // A value that is itself PATH.FIELD, with an optional "+ N" or "- N", is read from the world
+                // when compared: checks on positions then follow an object wherever the course puts it.
+                if (const std::string& value = cmd.args[first + 2]; IsPath(value)) {
+                    std::vector<std::string> parts = Words(value);
+                    size_t slash = parts[0].rfind('/');
+                    size_t vdot = parts[0].find('.', slash == std::string::npos ? 1 : slash + 1);
+                    if (vdot == std::string::npos || vdot + 1 >= parts[0].size())
+                        return fail(std::string(name) + ": expected the value PATH.FIELD, got '" + parts[0] + "'");
+                    cmd.path = parts[0];
+                    if (parts.size() != 1) {
+                        double offset = 0;
+                        if (parts.size() != 3 || (parts[1] != "+" && parts[1] != "-") || !ParseNumber(parts[2], offset) ||
+                            std::fabs(offset) > kMaxScriptCoordinate)
+                            return fail(std::string(name) + ": expected PATH.FIELD, PATH.FIELD + N or PATH.FIELD - N " +
+                                        "as the value, got '" + value + "'");
+                        cmd.number[1] = parts[1] == "+" ? offset : -offset;
+                    }
+                }
                 break;
             }
             default: break;

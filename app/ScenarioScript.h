@@ -23,6 +23,8 @@
 //   screenshot FILE         write a PNG of the current frame
 //   expect PATH.FIELD OP VALUE      fail the run unless the comparison holds (OP: == != < <= > >= ~=)
 //   until S PATH.FIELD OP VALUE     run frames until the comparison holds; fail if it does not within S seconds
+//                           (for both, VALUE may be another PATH.FIELD, or PATH.FIELD + N / PATH.FIELD - N for a
+//                           number: it is read when compared, so "#Player.position.z < /Course/Gate1.position.z + 3")
 //
 // A PATH is an object path ("/Canvas/PlayButton", found whether or not it is active), "@Type" (the first
 // active object with a component of that type) or "#Tag" (the first active object with that tag). FIELD is a registered field of one of the
@@ -46,7 +48,8 @@ struct ScriptCommand {
     int line = 0;
     std::vector<std::string> args;  // the words after the command (the rest of the line for host)
     double number[4] = {0, 0, 0, 0};  // parsed numbers where the command takes them
-    std::string path;               // teleport: the object the position is relative to (empty: absolute)
+    std::string path;               // teleport: the object the position is relative to (empty: absolute);
+                                    // expect, until: the PATH.FIELD the value is read from (number[1] added)
 };
 
 struct ScenarioScript {

@@ -136,6 +136,18 @@ TEST(HeadlessRun, AScriptStopsAtAFalseExpectationAndABadLineStopsBeforeRunning) 
         {"frames 2\nexpect /Player.activeSelf == false\n", 1, "s.txt:2: expect /Player.activeSelf == false failed: it is true"},
         {"frames 2\nexpect /Player.position.y > 100\nframes 1\n", 1, "s.txt:2: expect /Player.position.y > 100 failed"},
         {"frames 2\n# fine so far\nfly 3\n", 2, "s.txt:3: unknown command 'fly'"},
+        // A value read from another object (the step at x = 4, the landing box at x = 9), with an offset.
+        {"frames 2\nexpect /Player.position.x < /Step.position.x\nexpect /Player.position.y > /Landing.position.y + 2\n"
+         "until 3 /Player.position.x > /Step.position.x - 1\nexpect /Player.position.x >= /Player.position.x\n",
+         0, ""},
+        {"frames 2\nexpect /Player.position.x > /Step.position.x - 1\n", 1,
+         "s.txt:2: expect /Player.position.x > /Step.position.x - 1 failed: it is "},
+        {"frames 2\nexpect /Player.position.z ~= /Landing.position.x\n", 1, ", against 9"},
+        {"until 0.1 /Player.position.x > /Landing.position.x\n", 1, "did not happen within 0.1 s: it is "},
+        {"expect /Player.position.x < /Nobody.position.x\n", 1, "the value /Nobody.position.x: no active object"},
+        {"expect /Player.name != /Landing.name + 1\n", 1, "the value /Landing.name is \"Landing\", not a number"},
+        {"expect /Player.position.x < /Step.position.x plus 1\n", 2, "s.txt:1: expect: expected PATH.FIELD, PATH"},
+        {"until 1 /Player.position.x < /Step 1\n", 2, "s.txt:1: until: expected the value PATH.FIELD, got '/Step'"},
     };
     for (const Case& c : cases) {
         std::string script = dir.path + "/s.txt";
