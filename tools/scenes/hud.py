@@ -165,7 +165,7 @@ def hud():
         rect("TutorialOverlay", (0, 0), (0, 0), (0, 0), pivot=(0, 0), anchor_max=(1, 1), active=False,
              comps=[image("#00000070", raycastTarget=False)]),
         # Size slider, upright above the stick; drawn over the tutorial's dimming so it stays bright.
-        rect("SizeSlider", (0, 0), (90, 420), (60, 300), pivot=(0.5, 0),
+        rect("SizeSlider", (0, 0), (90, 400), (60, 250), pivot=(0.5, 0),
              comps=[image("#00000050", cornerRadius=30),
                     {"type": "Slider", "direction": 2, "minValue": 2, "maxValue": 5, "value": 5,
                      "fillRect": "@/Canvas/SizeSlider/Fill#RectTransform",
