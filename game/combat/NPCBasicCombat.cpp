@@ -85,29 +85,12 @@ void NPCBasicCombat::FindClosestEnemy() {
     std::vector<GameObject*>& enemies = enemies_;
     world().FindGameObjectsWithTag("Enemy", enemies);
     if (enemies.empty()) return;
-    GameObject* player = world().FindWithTag("Player");
-    Vector3 here = transform().position();
-    Transform* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (GameObject* enemy : enemies) {
-        if (enemy == &gameObject()) continue;
-        auto* other = enemy->GetComponent<NPCBasicCombat>();
-        if (!other || other->hp <= 0) continue;
-        float d = Vector3::Distance(here, enemy->transform().position());
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = &enemy->transform();
-        }
-    }
-    if (player) {
-        float d = Vector3::Distance(here, player->transform().position());
-        if (!best || d < bestDistance) {
-            best = &player->transform();
-            bestDistance = d;
-        }
-    }
+    Transform* best = HitReaction::NearestOpponent(gameObject(), enemies, world().FindWithTag("Player"), distanceToEnemy,
+                                                   [](GameObject& g) {
+                                                       auto* other = g.GetComponent<NPCBasicCombat>();
+                                                       return other && other->hp > 0;
+                                                   });
     closetTarget = best;
-    if (best) distanceToEnemy = bestDistance;
     if (_movement) _movement->target = best;
 }
 

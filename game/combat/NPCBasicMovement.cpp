@@ -1,6 +1,5 @@
 #include "game/combat/NPCBasicMovement.h"
 
-#include <limits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -8,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/combat/HitReaction.h"
 #include "game/combat/NPCBasicCombat.h"
 
 using namespace engine;
@@ -53,27 +53,7 @@ void NPCBasicMovement::FindClosestEnemy() {
     std::vector<GameObject*>& enemies = enemies_;
     world().FindGameObjectsWithTag("Enemy", enemies);
     if (enemies.empty()) return;
-    GameObject* player = world().FindWithTag("Player");
-    Vector3 here = transform().position();
-    Transform* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (GameObject* enemy : enemies) {
-        if (enemy == &gameObject()) continue;
-        float d = Vector3::Distance(here, enemy->transform().position());
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = &enemy->transform();
-        }
-    }
-    if (player) {
-        float d = Vector3::Distance(here, player->transform().position());
-        if (!best || d < bestDistance) {
-            best = &player->transform();
-            bestDistance = d;
-        }
-    }
-    target = best;
-    if (best) distanceToEnemy = bestDistance;
+    target = HitReaction::NearestOpponent(gameObject(), enemies, world().FindWithTag("Player"), distanceToEnemy);
 }
 
 void NPCBasicMovement::InitPosition(Vector3 position) {
