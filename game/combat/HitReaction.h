@@ -1,6 +1,5 @@
-// game/combat/HitReaction.h — what the player and the fighters share: choosing whom to go for, and when a
-// punch lands on them
-// stun counter, the knockback direction and the "HitEffect" burst.
+// game/combat/HitReaction.h — what the player and the fighters share: choosing whom to go for, and, when a
+// punch lands on them, the stun counter, the knockback direction and the "HitEffect" burst.
 #pragma once
 
 #include <cstdint>
