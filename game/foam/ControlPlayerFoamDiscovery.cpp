@@ -227,15 +227,19 @@ struct IndexContext {
     bool marked = false;
 };
 
+// A surface known by name, with the bounds it goes into the grid with.
+struct NamedSurface {
+    FoamSurfaceEntry entry;
+    Bounds bounds;
+};
+
 struct IndexScan {
     std::vector<FoamSurfaceEntry>& flats;
     std::vector<FoamSurfaceObject*>& surfaces;
-    std::vector<std::pair<Renderer*, IndexContext>>& named;
-    std::vector<Renderer*>& renderers;  // the renderers of one object
+    std::vector<NamedSurface>& named;
 
-    // Parents before children and components in order, as the engine lists objects; every object is
-    // classified once instead of once per renderer below it.
-    void Visit(GameObject& g, IndexContext ctx) {
+    // Classifies the object itself; what its components add comes from the caller.
+    static IndexContext Enter(GameObject& g, IndexContext ctx) {
         uint8_t names = ClassifyName(g.name());
         Transform* t = &g.transform();
         if (names & kFlatName) ctx.flat = t;
@@ -246,10 +250,30 @@ struct IndexScan {
             ctx.matched = t;
             ctx.kind = FoamSurfaceKind::BubbleWrap;
         }
+        return ctx;
+    }
+
+    // The entry and its bounds are made while the renderer is at hand: in a big scene it would be out
+    // of the cache again by the time the grid is filled.
+    void AddRenderer(GameObject& g, Renderer* r, const IndexContext& ctx) {
+        if (ctx.flat) flats.push_back({ctx.flat, r, nullptr, FoamSurfaceKind::BubbleWrap});
+        else if (ctx.matched && !ctx.marked && g.activeInHierarchy())
+            named.push_back({{ctx.matched, r, nullptr, ctx.kind}, r->bounds()});
+    }
+};
+
+// The walk over the scene that reads each object's components: parents before children and
+// components in order, as the engine lists objects; every object is classified once instead of once
+// per renderer below it.
+struct ComponentScan : IndexScan {
+    std::vector<Renderer*>& renderers;  // the renderers of one object
+
+    void Visit(GameObject& g, IndexContext ctx) {
+        ctx = Enter(g, ctx);
+        Transform* t = &g.transform();
         renderers.clear();
         for (const auto& c : g.components()) {
-            // Scanning a big sheet is bound by loading its components: the transform is recognised by
-            // its address alone, mesh filters by their type without a cast.
+            // The transform is recognised by its address alone, mesh filters by their type without a cast.
             if (c.get() == t) continue;
             const Component& component = *c;
             const std::type_info& type = typeid(component);
@@ -263,11 +287,54 @@ struct IndexScan {
                 ctx.marked = true;
             }
         }
-        for (Renderer* r : renderers) {
-            if (ctx.flat) flats.push_back({ctx.flat, r, nullptr, FoamSurfaceKind::BubbleWrap});
-            else if (ctx.matched && !ctx.marked && g.activeInHierarchy()) named.emplace_back(r, ctx);
-        }
+        for (Renderer* r : renderers) AddRenderer(g, r, ctx);
         for (Transform* child : t->children()) Visit(child->gameObject(), ctx);
+    }
+};
+
+// The same walk without touching components: the scene's renderers and surface components come from
+// the world's index by type, which lists them in the order they were added. Where that order runs
+// alongside the walk (the usual case: objects built or loaded parents first, in order), each object
+// takes its run of entries from the lists; loading every object's component list is what makes a big
+// scene slow. When the lists are not used up in step the order differs somewhere, and the caller
+// falls back to the component walk.
+// The lists hold the components of every scene (the persistent one too); those of other scenes are
+// stepped over where they come up.
+struct TypeIndexScan : IndexScan {
+    const Scene* scene;
+    const std::vector<Renderer*>& allRenderers;
+    const std::vector<FoamSurfaceObject*>& allSurfaces;
+    size_t nextRenderer = 0;
+    size_t nextSurface = 0;
+
+    // Moves `next` to the first component of `list` on `g`; false when the next one of this scene is
+    // on another object (or the list is used up).
+    template <typename T>
+    bool At(const std::vector<T*>& list, size_t& next, const GameObject* g) const {
+        for (; next < list.size(); ++next) {
+            const GameObject& owner = list[next]->gameObject();
+            if (&owner == g) return true;
+            if (owner.scene() == scene) return false;
+        }
+        return false;
+    }
+
+    void Visit(GameObject& g, IndexContext ctx) {
+        ctx = Enter(g, ctx);
+        // Surface components are not renderers, so marking before the renderers is the same as the
+        // component walk marking on the way through the object's list.
+        for (; At(allSurfaces, nextSurface, &g); ++nextSurface) {
+            surfaces.push_back(allSurfaces[nextSurface]);
+            ctx.marked = true;
+        }
+        for (; At(allRenderers, nextRenderer, &g); ++nextRenderer) AddRenderer(g, allRenderers[nextRenderer], ctx);
+        for (Transform* child : g.transform().children()) Visit(child->gameObject(), ctx);
+    }
+    // Whether every component of this scene in the lists was taken by its object.
+    bool InStep() {
+        At(allRenderers, nextRenderer, nullptr);
+        At(allSurfaces, nextSurface, nullptr);
+        return nextRenderer == allRenderers.size() && nextSurface == allSurfaces.size();
     }
 };
 
@@ -293,26 +360,36 @@ void ControlPlayer::EnsureFoamSurfaceCache(World& world) {
     // Flattened models (hidden ones included) are collected on the way; they are never surfaces.
     // Scratch lists kept between builds, so a rebuild of a big scene does not grow them again.
     static std::vector<FoamSurfaceObject*> s_surfaces;
-    static std::vector<std::pair<Renderer*, IndexContext>> s_named;
+    static std::vector<NamedSurface> s_named;
     static std::vector<Renderer*> s_renderers;
     s_surfaces.clear();
     s_named.clear();
-    IndexScan scan{s_flatBubbleSurfaceEntries, s_surfaces, s_named, s_renderers};
-    for (GameObject* root : scene->GetRootGameObjects()) scan.Visit(*root, {});
+    const std::vector<Renderer*> renderers = world.FindObjectsOfType<Renderer>(true);
+    const std::vector<FoamSurfaceObject*> surfaceObjects = world.FindObjectsOfType<FoamSurfaceObject>(true);
+    const std::vector<GameObject*> roots = scene->GetRootGameObjects();
+    TypeIndexScan scan{{s_flatBubbleSurfaceEntries, s_surfaces, s_named}, scene, renderers, surfaceObjects};
+    for (GameObject* root : roots) scan.Visit(*root, {});
+    if (!scan.InStep()) {
+        s_flatBubbleSurfaceEntries.clear();
+        s_surfaces.clear();
+        s_named.clear();
+        ComponentScan walk{{s_flatBubbleSurfaceEntries, s_surfaces, s_named}, s_renderers};
+        for (GameObject* root : roots) walk.Visit(*root, {});
+    }
 
     for (uint32_t i = 0; i < s_flatBubbleSurfaceEntries.size(); ++i)
         s_flatBubbleCells[GetFoamSurfaceCell(s_flatBubbleSurfaceEntries[i].transform->position())].push_back(i);
 
+    s_foamSurfaceEntries.reserve(s_surfaces.size() + s_named.size());
     // Surfaces marked with a component; one without an active renderer cannot be located and is left out.
-    for (FoamSurfaceObject* surface : scan.surfaces) {
+    for (FoamSurfaceObject* surface : s_surfaces) {
         FoamSurfaceEntry entry = ComponentEntry(*surface);
         Renderer* r = entry.renderer.get();
         if (!r) continue;
         AddFoamSurfaceEntry(std::move(entry), r->bounds());
     }
     // Surfaces known by name: one entry per active renderer.
-    s_foamSurfaceEntries.reserve(scan.surfaces.size() + scan.named.size());
-    for (auto& [r, ctx] : scan.named) AddFoamSurfaceEntry({ctx.matched, r, nullptr, ctx.kind}, r->bounds());
+    for (NamedSurface& named : s_named) AddFoamSurfaceEntry(std::move(named.entry), named.bounds);
 }
 
 ControlPlayer::FoamSurfaceStatePtr ControlPlayer::GetFoamSurfaceState(Transform* surfaceTransform) {

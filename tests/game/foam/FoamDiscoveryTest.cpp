@@ -87,6 +87,39 @@ TEST_F(FoamWorldTest, GridIndexHoldsComponentAndNamedSurfacesButNotFlatModels) {
     EXPECT_EQ(ControlPlayer::s_foamSurfaceCells.count({-1, -2}), 0u);
 }
 
+// The index lists surfaces in hierarchy order, parents before children, however the objects were
+// built: made in that order, given children later, or marked after their renderers were added.
+// Objects kept across scene loads are not part of the scene's index.
+TEST_F(FoamWorldTest, IndexKeepsHierarchyOrderWhateverOrderObjectsWereMadeIn) {
+    auto rebuild = [this] {
+        ControlPlayer::s_foamSurfaceCacheReady = false;
+        ControlPlayer::EnsureFoamSurfaceCache(world);
+        std::vector<Transform*> order;
+        for (const FoamSurfaceEntry& e : ControlPlayer::s_foamSurfaceEntries) order.push_back(e.transform.get());
+        return order;
+    };
+    world.DontDestroyOnLoad(Box("paomo_kept", {9, 0, 9}));
+    GameObject& sheet = world.CreateGameObject("Sheet");
+    Transform& a1 = Box("paomo_a1", {0, 0, 0}, Vector3::one(), &sheet.transform()).transform();
+    Flat("paomobian_a1", {0, 0, 0}, &sheet.transform());
+    Transform& b = Box("paomo_b", {2, 0, 0}).transform();
+    EXPECT_EQ(rebuild(), (std::vector<Transform*>{&a1, &b}));
+    EXPECT_EQ(ControlPlayer::s_flatBubbleSurfaceEntries.size(), 1u);
+
+    Transform& c = Box("paomo_c", {4, 0, 0}).transform();
+    Transform& a2 = Box("paomo_a2", {0, 0, 2}, Vector3::one(), &sheet.transform()).transform();
+    Box("paomo_b1", {2, 0, 2}, Vector3::one(), &b).SetActive(false);  // hidden: not a surface
+    EXPECT_EQ(rebuild(), (std::vector<Transform*>{&a1, &a2, &b, &c}));
+    EXPECT_EQ(ControlPlayer::s_flatBubbleSurfaceEntries.size(), 1u);
+
+    // A component on the sheet makes it one surface; its bubbles are no longer indexed by name.
+    auto& marked = sheet.AddComponent<FoamSurfaceObject>();
+    std::vector<Transform*> order = rebuild();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(ControlPlayer::s_foamSurfaceEntries[0].surfaceObject.get(), &marked);
+    EXPECT_EQ(std::vector<Transform*>(order.begin() + 1, order.end()), (std::vector<Transform*>{&b, &c}));
+}
+
 TEST_F(FoamWorldTest, GridSearchVerticalAndHorizontalLimits) {
     Box("paomo_a", {0, 0, 0});  // bounds y in [-0.5, 0.5], x and z in [-0.5, 0.5]
     struct Case {
