@@ -19,4 +19,7 @@ std::string Int(int64_t v);
 // Replaces "{0}", "{1}", … with the arguments; other braces stay as they are.
 std::string FormatIndexed(std::string_view pattern, std::initializer_list<std::string_view> args);
 
+// Equal when they differ only in the case of ASCII letters (names typed in settings and scripts).
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
 }  // namespace engine::text

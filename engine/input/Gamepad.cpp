@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "engine/core/Text.h"
 
 namespace engine {
 namespace {
@@ -12,19 +13,11 @@ constexpr std::array<std::string_view, kGamepadButtonCount> kNames = {
     "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "LeftTrigger", "RightTrigger",
 };
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 bool GamepadButtonFromName(std::string_view name, GamepadButton& out) {
     for (int i = 0; i < kGamepadButtonCount; ++i)
-        if (EqualsIgnoreCase(kNames[static_cast<size_t>(i)], name)) {
+        if (text::EqualsIgnoreCase(kNames[static_cast<size_t>(i)], name)) {
             out = static_cast<GamepadButton>(i);
             return true;
         }

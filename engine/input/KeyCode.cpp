@@ -1,7 +1,8 @@
 #include "engine/input/KeyCode.h"
 
 #include <array>
-#include <cctype>
+
+#include "engine/core/Text.h"
 
 namespace engine {
 namespace {
@@ -22,20 +23,12 @@ constexpr std::array<std::string_view, kKeyCodeCount> kNames = {
     "Mouse0", "Mouse1", "Mouse2",
 };
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 KeyCode KeyCodeFromName(std::string_view name) {
     if (name.empty()) return KeyCode::None;
     for (int i = 1; i < kKeyCodeCount; ++i)
-        if (EqualsIgnoreCase(kNames[static_cast<size_t>(i)], name)) return static_cast<KeyCode>(i);
+        if (text::EqualsIgnoreCase(kNames[static_cast<size_t>(i)], name)) return static_cast<KeyCode>(i);
     // Digits alone name the number row, as in "key 1".
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (name[0] - '0'));
