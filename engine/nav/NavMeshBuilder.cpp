@@ -327,6 +327,19 @@ rcConfig MakeConfig(const NavMeshBuildSettings& s, const BakeResult& r) {
     return cfg;
 }
 
+// The x/z bounds of triangle t: lo and hi hold (x, z).
+void TriangleBoundsXZ(const NavMeshBuildInput& input, size_t t, float lo[2], float hi[2]) {
+    lo[0] = lo[1] = 1e30f;
+    hi[0] = hi[1] = -1e30f;
+    for (int k = 0; k < 3; ++k) {
+        const float* v = &input.vertices[static_cast<size_t>(input.indices[t * 3 + static_cast<size_t>(k)]) * 3];
+        lo[0] = std::min(lo[0], v[0]);
+        hi[0] = std::max(hi[0], v[0]);
+        lo[1] = std::min(lo[1], v[2]);
+        hi[1] = std::max(hi[1], v[2]);
+    }
+}
+
 // Triangles whose bounds overlap tile (tx, tz) with its border.
 std::vector<int> TrianglesOfTile(const NavMeshBuildInput& input, const BakeResult& r, const rcConfig& cfg, int tx, int tz) {
     const float tcs = static_cast<float>(cfg.tileSize) * r.cs;
@@ -335,14 +348,8 @@ std::vector<int> TrianglesOfTile(const NavMeshBuildInput& input, const BakeResul
     const float z0 = r.orig[2] + static_cast<float>(tz) * tcs - border, z1 = z0 + tcs + 2 * border;
     std::vector<int> tris;
     for (size_t t = 0; t < input.triangleCount(); ++t) {
-        float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-        for (int k = 0; k < 3; ++k) {
-            const float* v = &input.vertices[static_cast<size_t>(input.indices[t * 3 + static_cast<size_t>(k)]) * 3];
-            lo[0] = std::min(lo[0], v[0]);
-            hi[0] = std::max(hi[0], v[0]);
-            lo[1] = std::min(lo[1], v[2]);
-            hi[1] = std::max(hi[1], v[2]);
-        }
+        float lo[2], hi[2];
+        TriangleBoundsXZ(input, t, lo, hi);
         if (hi[0] < x0 || lo[0] > x1 || hi[1] < z0 || lo[1] > z1) continue;
         tris.push_back(static_cast<int>(t));
     }
@@ -471,14 +478,8 @@ bool BakeTiles(const NavMeshBuildSettings& s, const NavMeshBuildInput& input, in
     std::vector<std::vector<int>> bins(tileCount);
     const float border = static_cast<float>(cfg.borderSize) * r.cs;
     for (size_t t = 0; t < input.triangleCount(); ++t) {
-        float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-        for (int k = 0; k < 3; ++k) {
-            const float* v = &input.vertices[static_cast<size_t>(input.indices[t * 3 + static_cast<size_t>(k)]) * 3];
-            lo[0] = std::min(lo[0], v[0]);
-            hi[0] = std::max(hi[0], v[0]);
-            lo[1] = std::min(lo[1], v[2]);
-            hi[1] = std::max(hi[1], v[2]);
-        }
+        float lo[2], hi[2];
+        TriangleBoundsXZ(input, t, lo, hi);
         int x0 = std::clamp(static_cast<int>(std::floor((lo[0] - r.orig[0] - border) / tcs)), 0, r.tilesX - 1);
         int x1 = std::clamp(static_cast<int>(std::floor((hi[0] - r.orig[0] + border) / tcs)), 0, r.tilesX - 1);
         int z0 = std::clamp(static_cast<int>(std::floor((lo[1] - r.orig[2] - border) / tcs)), 0, r.tilesZ - 1);
