@@ -11,22 +11,9 @@
 #include "game/ads/AdService.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/state/StateTestWorld.h"
+#include "tests/support/RecordingAds.h"
 
 namespace {
-
-class RecordingAds final : public AdService {
-public:
-    explicit RecordingAds(std::vector<std::string>& log) : log_(log) {}
-    void ShowRewardAD(const std::string& objectName, const std::string& methodName) override {
-        log_.push_back(objectName + "." + methodName);
-    }
-    void ShowBox() override { log_.push_back("ShowBox"); }
-    void ShowBlackAd() override { log_.push_back("ShowBlackAd"); }
-    void ShowInterstitial() override { log_.push_back("ShowInterstitial"); }
-
-private:
-    std::vector<std::string>& log_;
-};
 
 class GameManagerTest : public ::testing::Test {
 protected:
@@ -38,7 +25,7 @@ protected:
     // The manager with its counter, clock and coin template, woken as a scene load does.
     GameManager& MakeManager() {
         engine::World& w = t.world();
-        AdService::Install(w, std::make_unique<RecordingAds>(adverts));
+        AdService::Install(w, std::make_unique<test_support::RecordingAds>(adverts));
         // The UI manager of the scene holds the flying coins.
         engine::GameObject& uiObject = w.CreateGameObject("UIManager");
         uiObject.SetActive(false);

@@ -22,20 +22,7 @@
 #include "game/state/Stats.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/state/StateTestWorld.h"
-
-class RecordingAds final : public AdService {
-public:
-    explicit RecordingAds(std::vector<std::string>& log) : log_(log) {}
-    void ShowRewardAD(const std::string& objectName, const std::string& methodName) override {
-        log_.push_back(objectName + "." + methodName);
-    }
-    void ShowBox() override {}
-    void ShowBlackAd() override {}
-    void ShowInterstitial() override {}
-
-private:
-    std::vector<std::string>& log_;
-};
+#include "tests/support/RecordingAds.h"
 
 // One card as the shop panel lays it out: Locked/{EnoughMoneyBtn/Price, NotEnoughMoneyBtn},
 // Unlocked/{Equip, Using}, UsingToken.
@@ -114,7 +101,7 @@ private:
     void Open() {
         engine::World& w = t.world();
         engine::AudioSystem::Install(w, engine::CreateNullAudioDevice());
-        AdService::Install(w, std::make_unique<RecordingAds>(adverts));
+        AdService::Install(w, std::make_unique<test_support::RecordingAds>(adverts));
         engine::GameObject& uiObject = w.CreateGameObject("UIManager");
         uiObject.SetActive(false);
         ui = &uiObject.AddComponent<UIManager>();

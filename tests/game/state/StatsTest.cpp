@@ -25,27 +25,13 @@
 #include "game/state/SavedKeys.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/state/StateTestWorld.h"
+#include "tests/support/RecordingAds.h"
 
 using Framework::EventDispatcher;
 using Framework::EventID;
 using engine::Vector3;
 
 namespace {
-
-// Takes the world's advert requests in place of a facade: "object.method".
-class RecordingAds final : public AdService {
-public:
-    explicit RecordingAds(std::vector<std::string>& log) : log_(log) {}
-    void ShowRewardAD(const std::string& objectName, const std::string& methodName) override {
-        log_.push_back(objectName + "." + methodName);
-    }
-    void ShowBox() override { log_.push_back("ShowBox"); }
-    void ShowBlackAd() override { log_.push_back("ShowBlackAd"); }
-    void ShowInterstitial() override { log_.push_back("ShowInterstitial"); }
-
-private:
-    std::vector<std::string>& log_;
-};
 
 // Records the events of the bus with the world time they arrived.
 class EventRecorder final : public engine::Behaviour {
@@ -85,7 +71,7 @@ protected:
         ui->loser->SetActive(false);
         uiObject.SetActive(true);
         w.CreateGameObject("Audio").AddComponent<AudioPlayer>();
-        AdService::Install(w, std::make_unique<RecordingAds>(ads));
+        AdService::Install(w, std::make_unique<test_support::RecordingAds>(ads));
         recorder = &w.CreateGameObject("Recorder").AddComponent<EventRecorder>();
     }
     void TearDown() override { ControlPlayer::speedBooster = 1; }
