@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "game/economy/GameManager.h"
 #include "game/state/Stats.h"
+#include "game/ui/WinPanel.h"
 
 using namespace engine;
 
@@ -59,6 +60,12 @@ void UIManager::Resume() {
 
 void UIManager::BackToStart() {
     Resume();
+    // From the finish the win panel's own way back also closes the panel and starts the clock again;
+    // a bare reset would leave the character at the start under a panel with the clock stopped.
+    if (WinPanel* win = WinPanel::Of(world()); win && win->finished) {
+        win->PlayAgain();
+        return;
+    }
     if (GameObject* player = world().FindWithTag("Player"))
         if (auto* stats = player->GetComponent<Stats>()) stats->ResetGame();
 }

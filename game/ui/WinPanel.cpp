@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/economy/GameManager.h"
+#include "game/player/ControlPlayer.h"
 #include "game/state/Stats.h"
 
 using namespace engine;
@@ -70,7 +71,19 @@ void WinPanel::PlayAgain() {
 
 void WinPanel::OnToTheGates() {
     if (!finished || !gatesPoint) return;
-    if (player) player->transform().SetPosition(gatesPoint->position());
+    if (Stats* s = player.get()) {
+        const engine::Vector3 arrival = gatesPoint->position();
+        // The hub becomes the checkpoint: a fall there, or the next launch, comes back to the gates
+        // rather than onto the finish line (whose volume would end the run again).
+        s->checkpoint = arrival;
+        s->SaveCheckPoint();
+        if (ControlPlayer* control = s->control.get()) {
+            control->Teleport(arrival);
+            control->SaveLastPosition(arrival);
+        } else {
+            s->transform().SetPosition(arrival);
+        }
+    }
     Close();
 }
 
