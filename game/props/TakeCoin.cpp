@@ -29,8 +29,12 @@ void TakeCoin::OnTriggerEnter(Collider& other) {
     GlobalAudioPlayer::PlaySFX("TakeCoin");
     gm->UpdateMoney(amount);
     model.SetActive(false);
+    if (ParticleEffect* fx = burst.get()) {
+        fx->Clear();
+        fx->Play();
+    }
     world().Destroy(&gameObject(), RemoveDelay);
 }
 
-FOAM_REFLECT(TakeCoin, amount, bruhbruh)
+FOAM_REFLECT(TakeCoin, amount, bruhbruh, burst)
 FOAM_METHODS(TakeCoin, Bruh)

@@ -11,6 +11,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
 #include "game/economy/GameManager.h"
 #include "game/props/AnimObject.h"
 #include "game/props/ConveyorBelt_script.h"
@@ -226,6 +227,13 @@ TEST(TakeCoinTest, PaysThePlayerOnceNeverABotAndGoesThreeSecondsLater) {
     take.amount = 7;
     GameObject& model = w.CreateGameObject("Model");
     model.transform().SetParent(&coin.transform());
+    GameObject& sparks = w.CreateGameObject("Burst");
+    sparks.transform().SetParent(&coin.transform());
+    auto& burst = sparks.AddComponent<ParticleEffect>();
+    burst.playOnAwake = false;
+    burst.loop = false;
+    burst.Stop();  // it started as it was added to the active object
+    take.burst = &burst;
     Collider& bot = Visitor(w, "Bot", "Bot");
     Collider& player = Visitor(w, "Player", "Player");
     t.Step(70);
@@ -236,9 +244,13 @@ TEST(TakeCoinTest, PaysThePlayerOnceNeverABotAndGoesThreeSecondsLater) {
     take.OnTriggerEnter(bot);
     EXPECT_EQ(GameManager::money, before);
     EXPECT_TRUE(model.activeSelf()) << "a bot leaves the coin";
+    EXPECT_FALSE(burst.isPlaying());
     take.OnTriggerEnter(player);
+    EXPECT_TRUE(burst.isPlaying()) << "the coin bursts as it is taken";
+    burst.Stop();
     take.OnTriggerEnter(player);
     EXPECT_EQ(GameManager::money, before + 7) << "paid once";
+    EXPECT_FALSE(burst.isPlaying()) << "and only once";
     EXPECT_FALSE(model.activeSelf());
     t.Step(60 * 2);
     EXPECT_TRUE(alive);

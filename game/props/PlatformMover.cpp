@@ -1,0 +1,57 @@
+#include "game/props/PlatformMover.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Reflect.h"
+#include "engine/core/World.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+
+using namespace engine;
+
+namespace {
+float SmoothStep(float t) { return t * t * (3 - 2 * t); }
+}  // namespace
+
+float PlatformMover::Offset(double cycle, float period, float rest) {
+    period = std::max(period, 0.2f);
+    rest = std::clamp(rest, 0.0f, period / 2 - 0.1f);
+    const float u = static_cast<float>((cycle - std::floor(cycle)) * period);  // seconds into this cycle
+    const float move = period / 2 - rest;                                      // seconds of each way
+    if (u < rest) return 0;
+    if (u < rest + move) return SmoothStep((u - rest) / move);
+    if (u < 2 * rest + move) return 1;
+    return 1 - SmoothStep(std::min(1.0f, (u - 2 * rest - move) / move));
+}
+
+void PlatformMover::Start() { origin_ = transform().position(); }
+
+void PlatformMover::Update() {
+    const float p = std::max(period, 0.2f);
+    offset = Offset(world().time().timeAsDouble / p + phase, p, rest);
+    const Vector3 target = origin_ + travel * offset;
+    const Vector3 delta = target - transform().position();
+    if (delta.sqrMagnitude() < 1e-12f) return;
+
+    // Riders move first, while the platform's collider still stands where the last physics step put it:
+    // going up or sideways nothing is in their way. Going down they keep their height and their own
+    // gravity brings them down onto the platform, which is not yet where the sweep would see it.
+    if (auto* box = GetComponent<BoxCollider>(); box && box->enabled()) {
+        const Bounds b = box->bounds();
+        const float top = b.center.y + b.extents.y;
+        const Vector3 centre{b.center.x, top + RideHeight / 2, b.center.z};
+        const Vector3 half{b.extents.x, RideHeight / 2, b.extents.z};
+        Physics::OverlapBox(world(), centre, half, Quaternion::identity(), overlaps_, Physics::AllLayers,
+                            QueryTriggerInteraction::Ignore);
+        const Vector3 carry{delta.x, std::max(delta.y, 0.0f), delta.z};
+        for (Collider* c : overlaps_) {
+            auto* rider = dynamic_cast<CharacterController*>(c);
+            if (rider && rider->isGrounded()) rider->Move(carry);
+        }
+    }
+    transform().SetPosition(target);
+}
+
+FOAM_REFLECT(PlatformMover, travel, period, rest, phase, offset)
