@@ -13,7 +13,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from scenelib import ASSETS, UI_LAYER, Course, image, rect, text, write_json  # noqa: E402
+from scenelib import ASSETS, HAZARD_STRIPES, UI_LAYER, Course, hazard_stripes, image, rect, text, write_json  # noqa: E402
 from ads_ui import notification, root_objects as ad_objects  # noqa: E402
 from hud import hud  # noqa: E402
 from player import pets, player  # noqa: E402
@@ -121,7 +121,7 @@ def game_scene(track):
                                                     "shieldBubble": "@/Player/ShieldSphere"}]},
         {"name": "WinPanel", "components": [{"type": "WinPanel", "panel": "@/Canvas/Win", "timeTxt": "@/Canvas/Win/Time/Value#Text",
                                               "coinsTxt": "@/Canvas/Win/Coins/Value#Text", "gatesBtn": "@/Canvas/Win/Gates",
-                                              "player": "@/Player#Stats"}]},
+                                              "gatesPoint": "@/Course/GatesArrival#Transform", "player": "@/Player#Stats"}]},
         {"name": "GameManager", "components": [{"type": "GameManager", "player": "@/Player",
                                                  "moneyTxt": "@/Canvas/Money/Amount#Text",
                                                  "timePlayedTxt": "@/Canvas/Clock/Time#Text",
@@ -172,6 +172,7 @@ def main():
     write_png(os.path.join(ASSETS, "Resources", "UI", "ToggleOn.png"), toggle_picture((76, 217, 100), "on"))
     write_png(os.path.join(ASSETS, "Resources", "UI", "ToggleOff.png"), toggle_picture((150, 150, 160), "off"))
     write_png(os.path.join(ASSETS, BELT_STRIPES + ".png"), png(64, 16, belt_stripes))
+    write_png(os.path.join(ASSETS, HAZARD_STRIPES + ".png"), png(32, 32, hazard_stripes))
     for name, root in track.prefabs.items():
         write_json(os.path.join(ASSETS, "prefabs", name + ".json"), root)
 

@@ -5,6 +5,7 @@ A course section is a module in `sections/` with `build(course)`: it appends its
 moves `course.z` to its far end, so the next section starts there. A section that repeats, or that its own
 feature owns (an arena, a mini-game area), is written as a prefab with `course.prefab(...)` and instantiated.
 """
+import itertools
 import json
 import math
 import os
@@ -91,15 +92,37 @@ def group(name, pos, children, rot=None, tag=None, components=None):
 # ------------------------------------------------------------------------------------------------ hazards
 
 PIT_DEPTH = -8.0
+HAZARD_STRIPES = "Resources/Props/HazardStripes"
+HAZARD_TILE = 5.0  # world units per stripe repeat on the pit floor
+PIT_STAGGER = 0.04
+_pit_count = itertools.count()
 
 
-def pit_floor(name, z0, z1, width=60):
-    """The deadly floor under a stretch of course from z0 to z1 (the player's GroundLayers): a dark slab
-    with a bright warning rim, so it reads as the thing not to fall on."""
+def hazard_stripes(x, y):
+    """The deadly floor's texture: diagonal bands of hot crimson on dark plum, soft-edged, tiling both ways."""
+    u = ((x + y) % 32) / 32.0
+    k = max(0.0, 1.0 - abs(u - 0.5) * 4.0)  # 1 in the middle of the hot band, 0 outside it
+    k = min(1.0, k * 1.6)
+    dark, hot = (42, 12, 62), (214, 36, 78)
+    return tuple(int(d + (h - d) * k) for d, h in zip(dark, hot)) + (255,)
+
+
+def pit_floor(name, z0, z1, width=60, x=0.0):
+    """The deadly floor under a stretch of course from z0 to z1 (the player's GroundLayers): hot stripes
+    crawling across a dark slab that throbs with a red glow, and a bright warning rim, so it reads as the
+    thing not to fall on."""
     length = z1 - z0 + 8
     centre = (z0 + z1) / 2
     rim = PALETTE["warning"]
-    return box(name, (0, PIT_DEPTH, centre), (width, 1, length), PALETTE["pit"], layer=DEADLY_LAYER,
+    surface = {"texture": HAZARD_STRIPES, "scale": [round(width / HAZARD_TILE, 2), round(length / HAZARD_TILE, 2)],
+               "glossiness": 0.6}
+    motion = [{"type": "ScrollingTexture_script", "ScrollX": 0.12, "ScrollY": -0.25},
+              {"type": "EmissionPulse", "low": "#000000", "high": "#5A0A1E", "period": 1.6}]
+    # Neighbouring floors overlap at their ends; every other one sits a little lower, so the overlap shows
+    # one floor's stripes instead of two fighting.
+    depth = PIT_DEPTH - PIT_STAGGER * (next(_pit_count) % 2)
+    return box(name, (x, depth, centre), (width, 1, length), "#FFFFFF", layer=DEADLY_LAYER, material=surface,
+               extra=motion,
                children=[shape("RimLeft", "primitive:Box", (-0.5, 0.52, 0), (0.02, 0.04, 1), rim),
                          shape("RimRight", "primitive:Box", (0.5, 0.52, 0), (0.02, 0.04, 1), rim)])
 

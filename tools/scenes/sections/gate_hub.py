@@ -72,6 +72,9 @@ def build(course):
     course.add(box("HubPad", (0, -0.5, hub_z), (2 * GATE_X[-1] + 16, 1, hub_depth), PALETTE["plaza"]))
     course.add(box("HubEntry", (0, -0.5, z - 1), (10, 1, 2), PALETTE["plaza"]))
     course.add(group("HideAndSeekPortalSpot", (0, 0, hub_z), []))
+    # Where the win panel's "on to the gates" puts the player: just inside the hub, short of the portal at
+    # its middle, facing the gates.
+    course.add(group("GatesArrival", (0, 0.5, z + 3), []))
     edge = z + hub_depth
     arena_z = edge + BRIDGE_LENGTH + ARENA_SIZE / 2
     for i, x in enumerate(GATE_X):

@@ -12,14 +12,28 @@ def belt_stripes(x, y):
     return (70, 70, 90, 255) if (x // 8) % 2 == 0 else (120, 120, 150, 255)
 
 
-def coin(name, pos, amount=5):
-    """A coin: a trigger that pays once; its model (child 0) spins and hides when taken."""
+def coin_burst():
+    """The sparkle of a taken coin: a quick spray of gold sparks that fall and fade (outside the model, which hides)."""
+    return {"name": "Burst", "components": [{"type": "ParticleEffect", "playOnAwake": False, "loop": False,
+                                             "emissionRate": 0, "burstCount": 24, "duration": 0.3,
+                                             "startLifetime": 0.6, "startSpeed": 4, "startSize": 0.3,
+                                             "endSizeScale": 0.3, "startColor": "#FFE066", "endColor": "#FFF2B000",
+                                             "spreadAngle": 180, "gravityModifier": 0.6, "drag": 1.5,
+                                             "additive": True}]}
+
+
+def coin(name, pos, amount=5, parent="@/Course/"):
+    """A coin: a trigger that pays once; its model (child 0) spins, glints now and then, and hides when taken,
+    with a burst of sparks. `parent` is the path of the object the coin is placed under."""
+    # Neighbouring coins glint one after another rather than all at once.
+    glint = round((pos[0] * 0.37 + pos[2] * 0.19) % 1.0, 3)
+    disc = shape("Disc", "primitive:Cylinder", (0, 0, 0), (0.7, 0.08, 0.7), PALETTE["finish"], rot=(90, 0, 0))
+    disc["components"].append({"type": "EmissionPulse", "low": "#201800", "high": "#FFE9A0", "period": 1.8,
+                               "phase": glint, "sharpness": 8})
     return {"name": name, "transform": {"position": list(pos)},
             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.9, 0.9, 0.9]},
-                           {"type": "TakeCoin", "amount": amount}],
-            "children": [{"name": "Model", "components": [{"type": "AnimObject"}],
-                          "children": [shape("Disc", "primitive:Cylinder", (0, 0, 0), (0.7, 0.08, 0.7), PALETTE["finish"],
-                                             rot=(90, 0, 0))]}]}
+                           {"type": "TakeCoin", "amount": amount, "burst": f"{parent}{name}/Burst#ParticleEffect"}],
+            "children": [{"name": "Model", "components": [{"type": "AnimObject"}], "children": [disc]}, coin_burst()]}
 
 
 def coin_line(prefix, start, step, count):
