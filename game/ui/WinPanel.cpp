@@ -40,7 +40,9 @@ void WinPanel::BeginRun() {
 }
 
 void WinPanel::Finish() {
-    if (finished) return;
+    // Only a run in progress finishes. A game launched where the last one stopped, on the finish line,
+    // starts inside the finish volume before play is pressed: that is no finish.
+    if (finished || !GameManager::started) return;
     finished = true;
     GameManager* gm = GameManager::instance.get();
     if (startTime_ < 0) BeginRun();

@@ -20,11 +20,12 @@ public:
     float runTime = 0;       // seconds from the start of the run to the finish
     double runCoins = 0;     // money gained between the start and the finish
 
-    // The player crossed the finish line: stops the clock and shows the panel (once per run).
+    // The player crossed the finish line: stops the clock and shows the panel (once per run; nothing
+    // before play is pressed).
     void Finish();
     // Back to the start: a fresh run from the plaza, the clock running again.
     void PlayAgain();
-    // On past the finish to the gates; the clock runs again.
+    // On past the finish to the gates, which become the checkpoint; the clock runs again.
     void OnToTheGates();
     // A run starts (the play button): its time and coins count from here.
     void BeginRun();
