@@ -7,7 +7,7 @@ is popped. One row of every medium patch is marked with FoamSurfaceObject instea
 mesh. Keys alternate between rows marked with FoamSurfaceObject and rows known by name ("jianpan", "按键").
 Bubbles and keys share a few meshes and materials, so thousands of them draw in a handful of instanced batches.
 """
-from scenelib import DEADLY_LAYER, PALETTE, box, mat
+from scenelib import PALETTE, box, mat, pit_floor
 
 SHEET_WIDTH = 30.0
 PATCH = 6.0  # bubble patches are 6 × 6 prefabs repeated over the sheet
@@ -134,7 +134,7 @@ def build(course):
     kb_length = keys * KEY_PITCH
     # Only the keys may carry the key words in their names ("keyboard", "jianpan", "按键", "键盘"): the player's
     # foam code takes any object so named for a key, and would press the case or the pit under the feet.
-    course.add(box("KeyBridgePit", (0, -8, z + kb_length / 2), (30, 1, kb_length + 6), PALETTE["pit"], layer=DEADLY_LAYER))
+    course.add(pit_floor("KeyBridgePit", z + 1, z + kb_length - 1, width=30))
     course.add({"name": "KeyBridgeCase", "transform": {"position": [0, -1.45, z + kb_length / 2],
                                                        "scale": [KEY_COLUMNS * KEY_PITCH + 0.8, 0.6, kb_length + 0.8]},
                 "components": [{"type": "MeshFilter", "mesh": "primitive:Box"},
