@@ -1,10 +1,12 @@
 """Moving run, between the prop run and the finish: a platform that slides to and fro across a gap too wide
-to jump, then a narrow pad with two hammers swinging across it.
+to jump, a narrow pad with two hammers swinging across it, then two blocks rising and sinking in turn.
 
 The slider rests at each end flush with the pad there (the gap left is far narrower than the character), so
 a newcomer walks on, stands while it carries them, and walks off; the gap is beyond even the double jump,
 so riding it is the way over. The hammers swing a quarter of a swing apart: a player who sets off as the
-first one swings away runs past both at the small size's speed without breaking stride.
+first one swings away runs past both at the small size's speed without breaking stride. The blocks never
+rise beyond what a jump clears with room to spare, and are long enough that a running jump taken at the
+very edge lands on the next one whether it is up or down.
 """
 import mover
 from scenelib import PALETTE, box, group, pit_floor, shape
@@ -23,6 +25,12 @@ HAMMER_PERIOD = 2.6
 HAMMER_SWING = 65.0      # degrees either side
 PIVOT_HEIGHT = 7.0
 ARM_LENGTH = 6.0
+LIFT_GAP = 2.0
+LIFT_LENGTH = 12.0
+LIFT_RISE = 1.5          # how far a block rises above the pad's height
+LIFT_PERIOD = 4.0
+LIFT_REST = 0.6
+LIFT_DEPTH = 4.0         # the block's height, so it reads as a block and not a slab
 
 
 def slider(name, near, far_z):
@@ -57,6 +65,17 @@ def hammer(name, z, phase):
     ])
 
 
+def lift(name, z0, phase):
+    """A block whose top rises from the pads' height by LIFT_RISE and sinks back, carrying whoever stands on it."""
+    return box(name, (0, -LIFT_DEPTH / 2, z0 + LIFT_LENGTH / 2), (PAD_WIDTH, LIFT_DEPTH, LIFT_LENGTH),
+               PALETTE["platform2"],
+               extra=[{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                      {"type": "PlatformMover", "travel": [0, LIFT_RISE, 0], "period": LIFT_PERIOD, "rest": LIFT_REST,
+                       "phase": phase}],
+               children=[shape("Edge", "primitive:Box", (0, 0.5 - 0.02 / LIFT_DEPTH, -0.5 + 0.1 / LIFT_LENGTH),
+                               (1.02, 0.04 / LIFT_DEPTH, 0.2 / LIFT_LENGTH), PALETTE["warning"])])
+
+
 def build(course):
     start = course.z
     near = course.z  # the previous pad's far edge: the slider rests against it
@@ -67,5 +86,12 @@ def build(course):
     course.add(box("HammerPad", (0, -0.5, pad_z), (PAD_WIDTH, 1, PAD_LENGTH), PALETTE["platform"]))
     for i, (at, phase) in enumerate(zip(HAMMER_AT, HAMMER_PHASES)):
         course.add(hammer(f"Hammer{i + 1}", far + at, phase))
-    course.z = far + PAD_LENGTH
+    z = far + PAD_LENGTH
+    assert LIFT_RISE + mover.step_offset(mover.SMALL) < mover.peak(mover.SMALL), "a risen block cannot be jumped onto"
+    assert LIFT_GAP < 0.5 * mover.edge_gap(mover.SMALL, LIFT_RISE), "the gap to a risen block is too wide"
+    for i in range(2):
+        z += LIFT_GAP
+        course.add(lift(f"Lift{i + 1}", z, 0.5 * i))
+        z += LIFT_LENGTH
+    course.z = z
     course.add(pit_floor("MovingPit", start, course.z))
