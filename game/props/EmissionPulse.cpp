@@ -1,6 +1,5 @@
 #include "game/props/EmissionPulse.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Reflect.h"
@@ -21,7 +20,8 @@ void EmissionPulse::Start() {
 void EmissionPulse::Update() {
     Renderer* r = renderer_.get();
     if (!r) return;
-    float k = Level(world().time().timeAsDouble / std::max(period, 0.05f) + phase);
+    const float p = period >= 0.05f ? period : 0.05f;  // NaN too
+    float k = Level(world().time().timeAsDouble / p + phase);
     if (sharpness > 1) k = std::pow(k, sharpness);
     r->material()->emission = Color::Lerp(low, high, k);
 }

@@ -2,7 +2,7 @@
 // `low` to `high` and back every `period` seconds (a hazard floor throbbing, a coin glinting).
 //
 // It edits the renderer's own material copy, so objects sharing the material stay as they are. Runs
-// on scaled game time and keeps going while the object is visible.
+// on scaled game time, while the object is active.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -16,8 +16,10 @@ float SmoothStep(float t) { return t * t * (3 - 2 * t); }
 }  // namespace
 
 float PlatformMover::Offset(double cycle, float period, float rest) {
-    period = std::max(period, 0.2f);
-    rest = std::clamp(rest, 0.0f, period / 2 - 0.1f);
+    // Written so that NaN settings fall back to the limits too.
+    if (!(period >= 0.2f)) period = 0.2f;
+    if (!(rest >= 0)) rest = 0;
+    rest = std::min(rest, period / 2 - 0.1f);
     const float u = static_cast<float>((cycle - std::floor(cycle)) * period);  // seconds into this cycle
     const float move = period / 2 - rest;                                      // seconds of each way
     if (u < rest) return 0;
@@ -29,7 +31,7 @@ float PlatformMover::Offset(double cycle, float period, float rest) {
 void PlatformMover::Start() { origin_ = transform().position(); }
 
 void PlatformMover::Update() {
-    const float p = std::max(period, 0.2f);
+    const float p = period >= 0.2f ? period : 0.2f;
     offset = Offset(world().time().timeAsDouble / p + phase, p, rest);
     const Vector3 target = origin_ + travel * offset;
     const Vector3 delta = target - transform().position();

@@ -54,7 +54,7 @@ TEST(PlatformMoverTest, OffsetRestsAtEachEndAndEasesBetween) {
     for (const Case& c : cases) EXPECT_NEAR(PlatformMover::Offset(c.seconds / 10, 10, 2), c.offset, 1e-3f) << c.seconds;
     EXPECT_LT(PlatformMover::Offset(0.25, 10, 2), 0.2f) << "eases out of the rest";
     // Settings out of range still give a way between the two ends, never past them or NaN.
-    for (auto [period, rest] : {std::pair{0.0f, 0.0f}, {-3.0f, 1.0f}, {4.0f, 9.0f}, {4.0f, -1.0f}}) {
+    for (auto [period, rest] : {std::pair{0.0f, 0.0f}, {-3.0f, 1.0f}, {4.0f, 9.0f}, {4.0f, -1.0f}, {NAN, NAN}}) {
         for (double cycle = 0; cycle < 2; cycle += 0.05) {
             float o = PlatformMover::Offset(cycle, period, rest);
             EXPECT_TRUE(o >= 0 && o <= 1) << period << " " << rest << " " << cycle << " " << o;
