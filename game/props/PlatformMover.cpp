@@ -50,7 +50,12 @@ void PlatformMover::Update() {
         const Vector3 carry{delta.x, std::max(delta.y, 0.0f), delta.z};
         for (Collider* c : overlaps_) {
             auto* rider = dynamic_cast<CharacterController*>(c);
-            if (rider && rider->isGrounded()) rider->Move(carry);
+            if (!rider || !rider->isGrounded()) continue;
+            // Only a character whose middle is over the top rides: one standing on the pad beside the
+            // platform, its capsule just reaching over, is not dragged off along with it.
+            const Vector3 middle = rider->bounds().center;
+            if (std::fabs(middle.x - b.center.x) > b.extents.x || std::fabs(middle.z - b.center.z) > b.extents.z) continue;
+            rider->Move(carry);
         }
     }
     transform().SetPosition(target);

@@ -2,8 +2,8 @@
 // away, easing into each end and resting there, and carries the characters standing on it.
 //
 // The cycle runs on scaled game time: rest at the start, ease over to the far end, rest, ease back.
-// A character counts as standing on it when its mover is grounded and its capsule overlaps a thin box
-// over the platform's collider top. The platform's object wants a BoxCollider (its top is what is
+// A character counts as standing on it when its mover is grounded, its capsule overlaps a thin box over
+// the platform's collider top and its middle is over that top. The platform's object wants a BoxCollider (its top is what is
 // ridden) and a kinematic Rigidbody, so bodies that meet it are pushed.
 #pragma once
 

@@ -65,8 +65,8 @@ TEST(PlatformMoverTest, OffsetRestsAtEachEndAndEasesBetween) {
 TEST(PlatformMoverTest, CarriesTheCharacterStandingOnItAndNoOneElse) {
     StateTestWorld t;
     World& w = t.world();
-    GameObject& ground = w.CreateGameObject("Ground");  // beside the platform's way, at the same height
-    ground.transform().SetPosition({10, -0.5f, 0});
+    GameObject& ground = w.CreateGameObject("Ground");  // along the platform's way, at the same height
+    ground.transform().SetPosition({4, -0.5f, 0});
     ground.AddComponent<BoxCollider>().size = {4, 1, 40};
     GameObject& platform = w.CreateGameObject("Platform");
     platform.transform().SetPosition({0, -0.5f, 0});
@@ -77,7 +77,8 @@ TEST(PlatformMoverTest, CarriesTheCharacterStandingOnItAndNoOneElse) {
     mover.period = 4;
     mover.rest = 0.5f;
     CharacterController& rider = Character(w, "Rider", {0.5f, 0.1f, 0.5f});
-    CharacterController& bystander = Character(w, "Bystander", {10, 0.1f, 0.5f});
+    // On the ground at the platform's side, its capsule reaching a little over the platform's edge.
+    CharacterController& bystander = Character(w, "Bystander", {2.3f, 0.1f, 0.5f});
 
     Stand(t, {&rider, &bystander}, 120);  // there: half the round trip
     EXPECT_NEAR(mover.offset, 1, 1e-3f);
@@ -86,7 +87,7 @@ TEST(PlatformMoverTest, CarriesTheCharacterStandingOnItAndNoOneElse) {
     EXPECT_NEAR(rider.transform().position().x, 0.5f, 0.05f);
     EXPECT_TRUE(rider.isGrounded());
     EXPECT_LT(std::fabs(rider.transform().position().y - 0.08f), 0.1f) << "still on top";
-    EXPECT_NEAR(bystander.transform().position().z, 0.5f, 1e-3f) << "ground beside it is not ridden";
+    EXPECT_NEAR(bystander.transform().position().z, 0.5f, 1e-3f) << "standing beside it is not riding it";
 
     Stand(t, {&rider}, 120);  // and back
     EXPECT_NEAR(rider.transform().position().z, 0.5f, 0.1f);
