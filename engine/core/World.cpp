@@ -56,8 +56,8 @@ World::~World() {
     invocations_.clear();
     index_->Clear();
     for (auto& o : objects_) {
-        for (auto& c : o->components_) c->ReleaseAnchor();
-        o->ReleaseAnchor();
+        for (auto& c : o->components_) c->ReleaseHandle();
+        o->ReleaseHandle();
     }
     objects_.clear();
     services_.clear();
@@ -567,7 +567,7 @@ void World::DestroyComponentNow(Component& c) {
         if (comps[i].get() != &c) continue;
         std::unique_ptr<Component> owned = std::move(comps[i]);
         comps.erase(comps.begin() + static_cast<long>(i));
-        owned->ReleaseAnchor();
+        owned->ReleaseHandle();
         break;
     }
 }
@@ -609,9 +609,9 @@ void World::ReleaseObject(GameObject& object) {
     for (auto& c : object.components_) {
         index_->RemoveComponent(*c);
         RemoveFromLists(*c);
-        c->ReleaseAnchor();
+        c->ReleaseHandle();
     }
-    object.ReleaseAnchor();
+    object.ReleaseHandle();
     size_t index = object.worldIndex_;
     FOAM_ASSERT(index < objects_.size() && objects_[index].get() == &object);
     std::unique_ptr<GameObject> owned = std::move(objects_[index]);

@@ -20,6 +20,7 @@
 
 #include <any>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <type_traits>
@@ -62,7 +63,7 @@ private:
     EventHandler(T* target, M method, Tag) : target_(static_cast<engine::Object*>(target)), methodType_(typeid(M)) {
         static_assert(std::is_base_of_v<engine::Object, T>, "event handlers are bound to engine objects");
         static_assert(sizeof(M) <= kMethodBytes);
-        if (target) identity_ = static_cast<engine::Object*>(target)->anchor().get();
+        identity_ = target_.handle().key();
         std::memcpy(method_, &method, sizeof(M));
         sameMethod_ = [](const unsigned char* a, const unsigned char* b) {
             M x, y;
@@ -84,7 +85,7 @@ private:
     }
 
     engine::Ref<engine::Object> target_;
-    const void* identity_ = nullptr;  // the target's anchor: unique for as long as target_ holds it
+    uint64_t identity_ = 0;  // the target's handle, unique to it; 0 for none
     std::type_index methodType_;
     alignas(void*) unsigned char method_[kMethodBytes] = {};
     bool (*sameMethod_)(const unsigned char*, const unsigned char*) = nullptr;

@@ -198,6 +198,18 @@ FoamSurfaceCell ControlPlayer::GetFoamSurfaceCell(Vector3 position) {
     return {static_cast<int32_t>(std::floor(position.x * inv)), static_cast<int32_t>(std::floor(position.z * inv))};
 }
 
+namespace {
+
+// The list of a cell, made with room for a cell's worth of small bubbles so that filling the grid of a
+// big sheet does not grow every list several times over.
+std::vector<uint32_t>& CellList(FoamSurfaceCell cell) {
+    std::vector<uint32_t>& list = ControlPlayer::s_foamSurfaceCells[cell];
+    if (list.capacity() == 0) list.reserve(16);
+    return list;
+}
+
+}  // namespace
+
 void ControlPlayer::AddFoamSurfaceEntry(FoamSurfaceEntry entry, const Bounds& bounds) {
     auto index = static_cast<uint32_t>(s_foamSurfaceEntries.size());
     s_foamSurfaceEntries.push_back(std::move(entry));
@@ -207,13 +219,13 @@ void ControlPlayer::AddFoamSurfaceEntry(FoamSurfaceEntry entry, const Bounds& bo
         // Most surfaces lie in one cell, often the cell of the surface indexed before them.
         if (!g_lastCellList || !(g_lastCell == lo)) {
             g_lastCell = lo;
-            g_lastCellList = &s_foamSurfaceCells[lo];
+            g_lastCellList = &CellList(lo);
         }
         g_lastCellList->push_back(index);
         return;
     }
     for (int32_t x = lo.x; x <= hi.x; ++x)
-        for (int32_t y = lo.y; y <= hi.y; ++y) s_foamSurfaceCells[{x, y}].push_back(index);
+        for (int32_t y = lo.y; y <= hi.y; ++y) CellList({x, y}).push_back(index);
 }
 
 namespace {
@@ -352,10 +364,15 @@ void ControlPlayer::EnsureFoamSurfaceCache(World& world) {
     s_foamSurfaceEntries.clear();
     s_flatBubbleSurfaceEntries.clear();
     s_foamSurfaceStates.clear();
-    s_foamSurfaceCells.clear();
     s_flatBubbleCells.clear();
     g_lastCellList = nullptr;
-    if (!scene) return;
+    if (!scene) {
+        s_foamSurfaceCells.clear();
+        return;
+    }
+    // The cell lists are emptied rather than freed: a rebuild for the same course (a restart reloads
+    // the scene) fills the same cells again. Cells left empty are dropped once the grid is filled.
+    for (auto& cell : s_foamSurfaceCells) cell.second.clear();
 
     // Flattened models (hidden ones included) are collected on the way; they are never surfaces.
     // Scratch lists kept between builds, so a rebuild of a big scene does not grow them again.
@@ -390,6 +407,8 @@ void ControlPlayer::EnsureFoamSurfaceCache(World& world) {
     }
     // Surfaces known by name: one entry per active renderer.
     for (NamedSurface& named : s_named) AddFoamSurfaceEntry(std::move(named.entry), named.bounds);
+    std::erase_if(s_foamSurfaceCells, [](const auto& cell) { return cell.second.empty(); });
+    g_lastCellList = nullptr;
 }
 
 ControlPlayer::FoamSurfaceStatePtr ControlPlayer::GetFoamSurfaceState(Transform* surfaceTransform) {

@@ -135,6 +135,29 @@ TEST_F(WorldTest, DestroyTakesEffectAtTheEndOfTheFrameAndEmptiesReferences) {
     EXPECT_EQ(world.Find("G"), nullptr);
 }
 
+// Destroyed objects give their handle slots back to be reused: an old reference must keep reading as
+// empty when a new object takes its slot, and references must outlive the world they point into.
+TEST_F(WorldTest, ReferencesToDestroyedObjectsStayEmptyWhenTheirSlotsAreReused) {
+    std::vector<Ref<GameObject>> old;
+    for (int i = 0; i < 8; ++i) old.emplace_back(&world.CreateGameObject("Old"));
+    for (auto& r : old) world.DestroyImmediate(r.get());
+    std::vector<Ref<GameObject>> fresh;
+    for (int i = 0; i < 8; ++i) fresh.emplace_back(&world.CreateGameObject("New"));
+    for (size_t i = 0; i < old.size(); ++i) {
+        EXPECT_FALSE(old[i]);
+        ASSERT_TRUE(fresh[i]);
+        EXPECT_EQ(fresh[i]->name(), "New");
+    }
+    Ref<GameObject> outliving;
+    {
+        World other;
+        outliving = &other.CreateGameObject("Gone");
+        EXPECT_TRUE(outliving);
+    }
+    EXPECT_FALSE(outliving);
+    EXPECT_EQ(outliving.get(), nullptr);
+}
+
 TEST_F(WorldTest, DelayedDestroyAndDestroyImmediate) {
     GameObject& a = world.CreateGameObject("A");
     GameObject& b = world.CreateGameObject("B");

@@ -75,7 +75,7 @@ TEST_F(RectTransformTest, InstantiatedButtonKeepsSceneCallsRetargetedToTheCopy) 
     auto* copied = copy.GetComponent<Button>();
     ASSERT_NE(copied, nullptr);
     ASSERT_EQ(copied->onClick.persistentCalls.size(), 1u);
-    EXPECT_EQ(copied->onClick.persistentCalls[0].target.get(), copy.transform().Find("Label")->gameObject().anchor()->object);
+    EXPECT_EQ(copied->onClick.persistentCalls[0].target.get(), static_cast<Object*>(&copy.transform().Find("Label")->gameObject()));
     EXPECT_EQ(copied->onClick.listenerCount(), 0u);  // code listeners belong to the original
 }
 

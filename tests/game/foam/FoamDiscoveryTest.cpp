@@ -175,10 +175,11 @@ TEST_F(FoamWorldTest, ColliderSearchFindsNamedSurfacesBelow) {
 
 TEST_F(FoamWorldTest, SceneChangeRebuildsTheIndexAndForgetsStates) {
     GameObject& bubble = Box("paomo_1", {0, 0, 0});
+    Box("paomo_far", {20, 0, 20});
     auto state = ControlPlayer::GetFoamSurfaceState(&bubble.transform());
     ASSERT_TRUE(state);
     EXPECT_EQ(ControlPlayer::GetFoamSurfaceState(&bubble.transform()), state);
-    ASSERT_EQ(ControlPlayer::s_foamSurfaceEntries.size(), 1u);
+    ASSERT_EQ(ControlPlayer::s_foamSurfaceEntries.size(), 2u);
 
     Scene& next = world.CreateScene("Next");
     world.SetActiveScene(next);
@@ -188,6 +189,9 @@ TEST_F(FoamWorldTest, SceneChangeRebuildsTheIndexAndForgetsStates) {
     Feet({0, 0.5f, 0});
     player->TryFindFoamSurfaceFromRenderers(e);
     EXPECT_EQ(ControlPlayer::s_foamSurfaceEntries.size(), 2u);
+    // The grid holds the new scene's surfaces only: no cell of the old one, no old entry in a cell both use.
+    EXPECT_EQ(ControlPlayer::s_foamSurfaceCells.count({10, 10}), 0u);
+    EXPECT_EQ(ControlPlayer::s_foamSurfaceCells.at({0, 0}), std::vector<uint32_t>{0});
     EXPECT_TRUE(ControlPlayer::s_foamSurfaceStates.empty());
     EXPECT_NE(ControlPlayer::GetFoamSurfaceState(&bubble.transform()), state);
 }
