@@ -251,6 +251,13 @@ int CharacterController::Move(Vector3 motion) {
     return PhysicsWorld::Of(world()).MoveController(*this, motion);
 }
 
+void CharacterController::OnDisable() {
+    Collider::OnDisable();
+    grounded = false;
+    collisionFlags_ = CollisionNone;
+    velocity_ = Vector3::zero();
+}
+
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
 
