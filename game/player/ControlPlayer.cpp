@@ -9,7 +9,6 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/tween/TweenSystem.h"
 #include "game/audio/GlobalAudioPlayer.h"
 #include "game/economy/GameManager.h"
 #include "game/framework/ColorStr.h"
@@ -26,6 +25,7 @@ float ControlPlayer::speedBooster = 1;
 
 namespace {
 const int kAnimSpeed = Animator::StringToHash("Speed");
+constexpr float kSettleDistance = 0.01f;  // units: above the mover's minimum move, too short to see
 }
 
 void ControlPlayer::Awake() {
@@ -55,6 +55,8 @@ void ControlPlayer::Start() {
 }
 
 void ControlPlayer::Update() {
+    // On the real clock, like the camera rig's distance, so the two ease together.
+    EaseScale(world().time().unscaledDeltaTime);
     if (!GameManager::started) return;
     float dt = world().time().deltaTime;
     Stats* s = stats.get();
@@ -119,12 +121,59 @@ void ControlPlayer::ApplyScaleValue(float value, bool updateMovementValues) {
 void ControlPlayer::OnSliderValueChanged(Object* sliderObject) {
     auto* slider = dynamic_cast<Slider*>(sliderObject);
     if (!slider) return;
+    float from = transform().localScale().x;
     ApplyScaleValue(slider->value, true);
-    // Re-enabling the mover makes it take the new size at once.
-    if (_controller) _controller->SetEnabled(false);
-    // A zero-length tween of the height to itself settles the mover at the new size.
-    TweenSystem::Of(world()).MoveYTo(transform(), transform().position().y, 0);
-    if (_controller) _controller->SetEnabled(true);
+    if (sizeEaseTime <= 0 || from == slider->value) {
+        _targetScale = 0;
+        return;
+    }
+    // The speed and jump are the new size's already; the body follows from where it was.
+    transform().SetLocalScale({from, from, from});
+    _targetScale = slider->value;
+    _easedScale = from;
+}
+
+void ControlPlayer::EaseScale(float dt) {
+    if (_targetScale <= 0) return;
+    float current = transform().localScale().x;
+    if (current != _easedScale) {
+        // Set elsewhere meanwhile (a checkpoint, a respawn): that size holds.
+        _targetScale = 0;
+        return;
+    }
+    // The camera rig eases its distance by the same law, so the two stay in step.
+    float k = sizeEaseTime > 0 ? 1.0f - std::exp(-3.0f * dt / sizeEaseTime) : 1.0f;
+    float next = current + (_targetScale - current) * k;
+    if (std::abs(_targetScale - next) < 0.001f) next = _targetScale;
+    if (next > current && !HasHeadroomFor(next)) return;
+    transform().SetLocalScale({next, next, next});
+    _easedScale = next;
+    if (next == _targetScale) _targetScale = 0;
+    // A character standing still makes no move of its own, and only a move lets the mover step out of
+    // a wall the bigger capsule reaches into: a short one down, onto the ground it stands on.
+    if (next > current && _controller && _controller->enabled()) _controller->Move({0, -kSettleDistance, 0});
+}
+
+// The capsule's feet are at the transform's origin, so scaling keeps them where they are and the
+// character never grows into the floor. What is left to check is the top: the upper sphere of the
+// capsule at `scale` must not reach into anything that lies above its centre.
+bool ControlPlayer::HasHeadroomFor(float scale) {
+    CharacterController* c = _controller.get();
+    if (!c || !c->enabled()) return true;
+    float r = std::abs(c->radius) * scale;
+    float h = std::max(c->height * scale, 2 * r);
+    Vector3 centre = transform().position() + transform().rotation() * (c->center * scale);
+    Vector3 top = centre + Vector3{0, h * 0.5f - r, 0};
+    std::vector<Collider*>& hits = headroomHits_;
+    Physics::OverlapSphere(world(), top, r, hits, Physics::AllLayers, QueryTriggerInteraction::Ignore);
+    for (Collider* col : hits) {
+        if (col->isTrigger || col->GetComponentInParent<ControlPlayer>() == this) continue;
+        Vector3 toward = col->ClosestPoint(top) - top;
+        float distance = toward.magnitude();
+        // Inside it, or touching it from below: a ceiling. From the side it is a wall.
+        if (distance < 1e-4f || toward.y > 0.5f * distance) return false;
+    }
+    return true;
 }
 
 void ControlPlayer::AssignAnimationIDs() {
@@ -245,7 +294,9 @@ void ControlPlayer::JumpAndGravity() {
             anim->SetBool(_animIDJump, false);
             anim->SetBool(_animIDFreeFall, false);
         }
-        if (_verticalVelocity < 0) _verticalVelocity = -15;
+        // A steady push onto the ground, also for a character that has stood still since it spawned:
+        // only a mover that moves meets what comes at it (a spinner's bar) or finds the ground gone.
+        if (_verticalVelocity <= 0) _verticalVelocity = -15;
         JumpButton* button = JumpButton::ins.get();
         bool held = button && button->pressing;
         if (!dead && _jumpTimeoutDelta <= 0 && (held || SpaceDown())) {
@@ -333,7 +384,7 @@ FOAM_REFLECT(ControlPlayer, TouchZone, _controller, joystick, _direction, _targe
              bubbleRecoverDuration, keyboardReleaseGraceTime)
 FOAM_REFLECT(ControlPlayer, keyboardReleaseDuration, keyboardGapGroundedRadius, keyboardGapGroundedVerticalTolerance,
              wasGroundedForFoamAudio, nextFoamSurfaceSoundTime, keyboardReleaseAllowedTime, currentPressedKeyboard,
-             initialPlayerScale, colliders, targetMask, boxPos, boxX, BoxY, BoxZ, smashEff, movingPos, timeBoostSpeed,
+             initialPlayerScale, sizeEaseTime, _targetScale, _easedScale, colliders, targetMask, boxPos, boxX, BoxY, BoxZ, smashEff, movingPos, timeBoostSpeed,
              timeShield, fillSpeed, fillShield, x2Speed, moveHorizontal, moveVertical, velocityTemp, _hasAnimator,
              floorLayer, hammer)
 FOAM_METHODS(ControlPlayer, Jump, ResetCamTargetRotation, EffFootStep, SavePos, Revive, BoostSpeed, BoostSpeedReward,

@@ -35,7 +35,14 @@ public:
     void CacheMainCamera();
     float GetMainCameraYaw();
     void ApplyScaleValue(float value, bool updateMovementValues);
-    void OnSliderValueChanged(engine::Object* slider);  // bound to the size slider in the scene
+    // Bound to the size slider in the scene: speed and jump take the new size at once, the character
+    // (and with it the mover's capsule) eases to it over about `sizeEaseTime`.
+    void OnSliderValueChanged(engine::Object* slider);
+    // One step of the size easing. The character grows from its feet; it holds its size while the
+    // bigger capsule would reach into something overhead and goes on once there is room. Walls beside
+    // it do not hold it: a short settling move after each step lets the mover step out of them.
+    void EaseScale(float dt);
+    bool HasHeadroomFor(float scale);
     void AssignAnimationIDs();
     void GroundedCheck();
     bool IsGrounded();
@@ -204,6 +211,9 @@ public:
     float keyboardReleaseAllowedTime = 0;
     engine::Ref<engine::Transform> currentPressedKeyboard;
     float initialPlayerScale = 5;
+    float sizeEaseTime = 0.3f;  // seconds for a slider size change to be (nearly, 95%) done; 0: at once
+    float _targetScale = 0;     // the size being eased to; 0 while none is pending
+    float _easedScale = 0;      // the scale the last easing step set: any other scale was set elsewhere
     std::vector<engine::Ref<engine::Collider>> colliders;  // set in the scene; not read by the controller
     engine::LayerMask targetMask;
     float boxPos = 0;
@@ -239,4 +249,5 @@ private:
     static std::unordered_map<FoamSurfaceCell, std::vector<uint32_t>, FoamSurfaceCellHash> s_flatBubbleCells;
     std::vector<engine::Collider*> foamTriggerHits_;  // reused by the trigger search
     std::vector<engine::Collider*> smashHits_;  // reused by Smash
+    std::vector<engine::Collider*> headroomHits_;  // reused by HasHeadroomFor
 };
