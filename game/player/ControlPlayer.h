@@ -61,7 +61,11 @@ public:
     void Teleport(engine::Vector3 pos);
     void SaveLastPosition(engine::Vector3 position);  // keys "lastPos*": where the next run starts
     void SavePos();
+    // The revive reward: hands over to the player's Stats, which decides where the player comes back
+    // and restores the lives. Without one, only back onto the trail.
     void Revive();
+    // The trail sample 10 back (about 4.5 s), or the first one when there are fewer; false when empty.
+    bool TryGetTrailRevivePoint(engine::Vector3& point) const;
     void BoostSpeed();
     void BoostSpeedReward();
     void UseShield();
