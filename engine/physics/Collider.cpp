@@ -253,7 +253,7 @@ int CharacterController::Move(Vector3 motion) {
 
 void CharacterController::OnDisable() {
     Collider::OnDisable();
-    grounded = false;
+    grounded_ = false;
     collisionFlags_ = CollisionNone;
     velocity_ = Vector3::zero();
 }
@@ -270,7 +270,8 @@ FOAM_REFLECT(CapsuleCollider, center, radius, height, direction)
 FOAM_REFLECT_BASE(CapsuleCollider, Collider)
 FOAM_REFLECT(MeshCollider, vertices, indices, convex)
 FOAM_REFLECT_BASE(MeshCollider, Collider)
-FOAM_REFLECT(CharacterController, center, radius, height, slopeLimit, stepOffset, skinWidth, minMoveDistance, grounded)
+FOAM_REFLECT(CharacterController, center, radius, height, slopeLimit, stepOffset, skinWidth, minMoveDistance)
+FOAM_PROPERTIES(CharacterController, grounded)
 FOAM_REFLECT_BASE(CharacterController, Collider)
 
 }  // namespace engine
