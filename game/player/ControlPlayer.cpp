@@ -145,33 +145,45 @@ void ControlPlayer::EaseScale(float dt) {
     float k = sizeEaseTime > 0 ? 1.0f - std::exp(-3.0f * dt / sizeEaseTime) : 1.0f;
     float next = current + (_targetScale - current) * k;
     if (std::abs(_targetScale - next) < 0.001f) next = _targetScale;
-    if (next > current && !HasHeadroomFor(next)) return;
+    if (next > current && !HasRoomFor(next)) return;
     transform().SetLocalScale({next, next, next});
     _easedScale = next;
     if (next == _targetScale) _targetScale = 0;
-    // A character standing still makes no move of its own, and only a move lets the mover step out of
-    // a wall the bigger capsule reaches into: a short one down, onto the ground it stands on.
+    // Only a move lets the mover step out of a wall the bigger capsule reaches into, and a character
+    // standing still makes none of its own: a short one down, onto the ground it stands on.
     if (next > current && _controller && _controller->enabled()) _controller->Move({0, -kSettleDistance, 0});
 }
 
 // The capsule's feet are at the transform's origin, so scaling keeps them where they are and the
-// character never grows into the floor. What is left to check is the top: the upper sphere of the
-// capsule at `scale` must not reach into anything that lies above its centre.
-bool ControlPlayer::HasHeadroomFor(float scale) {
+// character never grows into the floor. The capsule at `scale` is probed at its lower sphere, its
+// middle and its upper sphere: anything reaching in from above, or from two opposite sides (a gap too
+// narrow for the new size), leaves no room; one wall beside it does, the settling move steps out of it.
+bool ControlPlayer::HasRoomFor(float scale) {
     CharacterController* c = _controller.get();
     if (!c || !c->enabled()) return true;
     float r = std::abs(c->radius) * scale;
     float h = std::max(c->height * scale, 2 * r);
     Vector3 centre = transform().position() + transform().rotation() * (c->center * scale);
-    Vector3 top = centre + Vector3{0, h * 0.5f - r, 0};
-    std::vector<Collider*>& hits = headroomHits_;
-    Physics::OverlapSphere(world(), top, r, hits, Physics::AllLayers, QueryTriggerInteraction::Ignore);
-    for (Collider* col : hits) {
-        if (col->isTrigger || col->GetComponentInParent<ControlPlayer>() == this) continue;
-        Vector3 toward = col->ClosestPoint(top) - top;
-        float distance = toward.magnitude();
-        // Inside it, or touching it from below: a ceiling. From the side it is a wall.
-        if (distance < 1e-4f || toward.y > 0.5f * distance) return false;
+    Vector3 up{0, h * 0.5f - r, 0};
+    std::vector<Collider*>& hits = roomHits_;
+    Vector3 firstSide;
+    bool hasSide = false;
+    for (Vector3 at : {centre - up, centre, centre + up}) {
+        Physics::OverlapSphere(world(), at, r, hits, Physics::AllLayers, QueryTriggerInteraction::Ignore);
+        for (Collider* col : hits) {
+            if (col->isTrigger || col->GetComponentInParent<ControlPlayer>() == this) continue;
+            Vector3 toward = col->ClosestPoint(at) - at;
+            float distance = toward.magnitude();
+            if (distance < 1e-4f || toward.y > 0.5f * distance) return false;  // inside it, or a ceiling
+            if (toward.y < -0.5f * distance) continue;                           // ground
+            Vector3 side = Vector3{toward.x, 0, toward.z}.normalized();
+            if (!hasSide) {
+                firstSide = side;
+                hasSide = true;
+            } else if (Vector3::Dot(side, firstSide) < -0.5f) {
+                return false;
+            }
+        }
     }
     return true;
 }

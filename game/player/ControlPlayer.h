@@ -39,10 +39,11 @@ public:
     // (and with it the mover's capsule) eases to it over about `sizeEaseTime`.
     void OnSliderValueChanged(engine::Object* slider);
     // One step of the size easing. The character grows from its feet; it holds its size while the
-    // bigger capsule would reach into something overhead and goes on once there is room. Walls beside
-    // it do not hold it: a short settling move after each step lets the mover step out of them.
+    // bigger capsule would reach into something overhead or fill a gap too narrow for it, and goes on
+    // once there is room. A wall on one side does not hold it: a short settling move after each step
+    // lets the mover step out of it.
     void EaseScale(float dt);
-    bool HasHeadroomFor(float scale);
+    bool HasRoomFor(float scale);
     void AssignAnimationIDs();
     void GroundedCheck();
     bool IsGrounded();
@@ -253,5 +254,5 @@ private:
     static std::unordered_map<FoamSurfaceCell, std::vector<uint32_t>, FoamSurfaceCellHash> s_flatBubbleCells;
     std::vector<engine::Collider*> foamTriggerHits_;  // reused by the trigger search
     std::vector<engine::Collider*> smashHits_;  // reused by Smash
-    std::vector<engine::Collider*> headroomHits_;  // reused by HasHeadroomFor
+    std::vector<engine::Collider*> roomHits_;  // reused by HasRoomFor
 };

@@ -212,8 +212,9 @@ TEST_F(ControlPlayerSizeTest, TheCharacterEasesToTheSliderSizeWhileSpeedAndJumpC
 }
 
 // Under a ceiling too low for the new size the character stops growing where its head meets it and
-// finishes once it walks out; beside a wall it grows all the same and the mover steps it out of the wall.
-TEST_F(ControlPlayerSizeTest, GrowingUnderALowCeilingWaitsForRoomAndBesideAWallStepsAside) {
+// finishes once it walks out; beside a wall it grows all the same and steps out of the wall; between
+// two walls it grows as wide as the gap.
+TEST_F(ControlPlayerSizeTest, GrowingWaitsForRoomUnderACeilingAndBetweenWallsAndStepsAsideFromOne) {
     Block("Ceiling", {0, 6.5f, 0}, {6, 1, 6});  // underside at 6: room for size 3.3 at most (1.8 a unit)
     slider->SetValue(5);
     Frames(60);
@@ -235,6 +236,18 @@ TEST_F(ControlPlayerSizeTest, GrowingUnderALowCeilingWaitsForRoomAndBesideAWallS
     EXPECT_FLOAT_EQ(Size(), 5);
     EXPECT_LT(player->transform().position().x, p.x + 0.6f - 1.5f + 0.05f) << "stepped out of the wall";
     EXPECT_NEAR(player->transform().position().y, p.y, 0.15f);
+
+    // Between two walls 2.2 apart the character grows only as wide as the gap.
+    slider->SetValue(2);
+    Frames(60);
+    p = player->transform().position();
+    Block("Left", p + Vector3{-1.6f, 2, 0}, {1, 4, 6});
+    Block("Right", p + Vector3{1.6f, 2, 0}, {1, 4, 6});
+    slider->SetValue(5);
+    Frames(60);
+    EXPECT_GT(Size(), 3);
+    EXPECT_LE(Size() * 0.3f, 1.1f) << "no wider than the gap";
+    EXPECT_NEAR(player->transform().position().x, p.x, 0.05f);
 }
 
 // ---- the touch widgets ----------------------------------------------------------------------------
