@@ -202,22 +202,22 @@ void ControlPlayer::GroundedCheck() {
     if (Physics::CheckSphere(world(), spherePosition, GroundedRadius, GroundLayers.value) && s && !s->dead &&
         !s->isUsingShield)
         s->Die();
-    bool wasGrounded = Grounded;
-    Grounded = IsGrounded();
-    if (!Grounded && footTrail) footTrail->Play();
-    if (Grounded && !wasGrounded && _verticalVelocity < -2 && !(s && s->dead)) {
+    bool wasGrounded = _grounded;
+    _grounded = IsGrounded();
+    if (!_grounded && footTrail) footTrail->Play();
+    if (_grounded && !wasGrounded && _verticalVelocity < -2 && !(s && s->dead)) {
         // A real landing (not a step off a kerb): the puff and its thump.
         if (landingPuff) landingPuff->Play();
         GlobalAudioPlayer::PlaySFXAtPosition("OnLand", p);
     }
     // Footsteps while running on the ground, one per stride of the character's size.
     _footstepDelta -= world().time().deltaTime;
-    if (Grounded && speed > 1 && _footstepDelta <= 0 && !(s && s->dead)) {
+    if (_grounded && speed > 1 && _footstepDelta <= 0 && !(s && s->dead)) {
         GlobalAudioPlayer::PlaySFXAtPosition("Footstep", p);
         _footstepDelta = stepLength * transform().localScale().x / speed;
     }
     HandleFoamSurfaceAudio(wasGrounded);
-    if (_hasAnimator) anim->SetBool(_animIDGrounded, Grounded);
+    if (_hasAnimator) anim->SetBool(_animIDGrounded, _grounded);
 }
 
 bool ControlPlayer::IsGrounded() {
@@ -300,7 +300,7 @@ void ControlPlayer::JumpAndGravity() {
     float dt = world().time().deltaTime;
     Stats* s = stats.get();
     bool dead = s && s->dead;
-    if (Grounded) {
+    if (_grounded) {
         _fallTimeoutDelta = FallTimeout;
         if (_hasAnimator) {
             anim->SetBool(_animIDJump, false);
@@ -386,7 +386,7 @@ FOAM_REFLECT(ControlPlayer, TouchZone, _controller, joystick, _direction, _targe
              RotationSmoothTime, anim, targetSpeed, speed, scaleSpeed, VexloCameraTarget, sensitivity,
              TopClamp, BottomClamp, CameraAngleOverride, LockCameraPosition, _vexloTargetYaw,
              _vexloTargetPitch, _mainCameraTransform, JumpHeight, jumpScale, Gravity, JumpTimeout,
-             FallTimeout, Grounded, GroundedOffset, GroundedRadius, GroundLayers, isDoubleJump,
+             FallTimeout, GroundedOffset, GroundedRadius, GroundLayers, isDoubleJump,
              canDoubleJump, _animIDGrounded, _animIDJump, _animID2ndJump, _animIDFreeFall,
              _verticalVelocity, _jumpTimeoutDelta, _fallTimeoutDelta, Jumping, stats, footTrail, landingPuff, stepLength, _footstepDelta,
              foamSurfaceAudioEnabled, foamSurfaceAudioResourceFolder, foamSurfaceSfxVolume,
@@ -399,5 +399,6 @@ FOAM_REFLECT(ControlPlayer, keyboardReleaseDuration, keyboardGapGroundedRadius, 
              initialPlayerScale, sizeEaseTime, _targetScale, _easedScale, colliders, targetMask, boxPos, boxX, BoxY, BoxZ, smashEff, movingPos, timeBoostSpeed,
              timeShield, fillSpeed, fillShield, x2Speed, moveHorizontal, moveVertical, velocityTemp, _hasAnimator,
              floorLayer, hammer)
+FOAM_PROPERTIES(ControlPlayer, Grounded)
 FOAM_METHODS(ControlPlayer, Jump, ResetCamTargetRotation, EffFootStep, SavePos, Revive, BoostSpeed, BoostSpeedReward,
              UseShield, UseShieldReward, Hit, Smash, HammerToggle, OnSliderValueChanged)

@@ -47,6 +47,7 @@ public:
     void AssignAnimationIDs();
     void GroundedCheck();
     bool IsGrounded();
+    bool Grounded() const { return _grounded; }  // the ground test's result, registered read-only
     bool TryFindGroundBelowPlayer();
     engine::Vector3 GetFoamFootPosition() const;
     void Movement();
@@ -175,7 +176,7 @@ public:
     float Gravity = -15;
     float JumpTimeout = 0.5f;
     float FallTimeout = 0.15f;
-    bool Grounded = false;
+    bool _grounded = false;  // this frame's ground test (GroundedCheck); read through Grounded()
     float GroundedOffset = -0.14f;
     float GroundedRadius = 0.28f;
     engine::LayerMask GroundLayers;

@@ -40,7 +40,7 @@ void ControlPlayer::SaveLastPosition(Vector3 position) {
 
 void ControlPlayer::SavePos() {
     Stats* s = stats.get();
-    if (Grounded && s && !s->dead && s->playing == 0) {
+    if (_grounded && s && !s->dead && s->playing == 0) {
         if (movingPos.size() > 100) movingPos.erase(movingPos.begin());
         Vector3 p = transform().position();
         movingPos.push_back(p);

@@ -59,7 +59,7 @@ TEST(ControlPlayerScene, SceneFileSetsTheColliderList) {
 }
 
 TEST_F(ControlPlayerTest, TopSpeedIsTargetPlusSizeTimesBoosterReachedIn16Frames) {
-    ASSERT_TRUE(player->Grounded);
+    ASSERT_TRUE(player->Grounded());
     EXPECT_FLOAT_EQ(player->scaleSpeed, 2);
     Input::Of(world).SetStick({0.2f, 0.1f});  // any deflection accelerates to the top speed
     Frames(15);
@@ -107,8 +107,8 @@ TEST_F(ControlPlayerTest, GroundJumpNeedsTheTimeoutAtZeroOrLess) {
 TEST_F(ControlPlayerTest, SecondJumpOncePerGroundJump) {
     Input::Of(world).TapKey(KeyCode::Space);
     // The ground probe reaches a little below the feet: the flight starts once that clears.
-    for (int i = 0; i < 30 && player->Grounded; ++i) Frames(1);
-    ASSERT_FALSE(player->Grounded);
+    for (int i = 0; i < 30 && player->Grounded(); ++i) Frames(1);
+    ASSERT_FALSE(player->Grounded());
     ASSERT_GT(player->_verticalVelocity, 0) << "still rising";
     player->Jump();
     Frames(1);
@@ -198,7 +198,7 @@ TEST_F(ControlPlayerSizeTest, TheCharacterEasesToTheSliderSizeWhileSpeedAndJumpC
     Frames(42);
     EXPECT_FLOAT_EQ(Size(), 5);
     EXPECT_NEAR(player->transform().position().y, 0, 0.15f) << "grown from the feet, not into the floor";
-    EXPECT_TRUE(player->Grounded);
+    EXPECT_TRUE(player->Grounded());
 
     slider->SetValue(2);
     Frames(60);
