@@ -3,7 +3,9 @@
 // Move sweeps the capsule through the world and slides along what it meets; it climbs steps up to
 // `stepOffset` high, walks slopes up to `slopeLimit` and is stopped by steeper ones. The capsule is
 // never pushed by the simulation; it blocks dynamic bodies like a kinematic body and takes part in
-// trigger contacts. While disabled it does not collide and its transform can be placed freely.
+// trigger contacts. While disabled it does not collide and its transform can be placed freely;
+// disabling it clears what the last Move reported (grounded, flags, velocity), so a mover placed in the
+// air is not grounded until a Move lands it.
 //
 // Sizes are local: the capsule scales with the transform's lossy scale (radius by the larger of x
 // and z, height by y; the capsule stays upright). `stepOffset`, `skinWidth` and `minMoveDistance`
@@ -24,7 +26,8 @@ public:
     // A disabled or inactive mover does not move.
     int Move(Vector3 motion);
 
-    bool isGrounded() const { return grounded; }  // touched ground during the last Move
+    bool isGrounded() const { return grounded_; }  // touched ground during the last Move
+    bool grounded() const { return grounded_; }    // the same, registered read-only so state dumps show it
     int collisionFlags() const { return collisionFlags_; }
     Vector3 velocity() const { return velocity_; }    // displacement of the last Move / frame time
 
@@ -37,11 +40,13 @@ public:
     float stepOffset = 0.3f;    // world units: highest step climbed
     float skinWidth = 0.08f;    // world units: gap kept to surfaces, > 0
     float minMoveDistance = 0.001f;  // world units: shorter moves are skipped
-    // Output, written by every Move (registered so that state dumps show it): isGrounded().
-    bool grounded = false;
+
+protected:
+    void OnDisable() override;  // also forgets the last move: a disabled mover touches nothing
 
 private:
     friend struct PhysicsBackend;
+    bool grounded_ = false;  // written by every Move
     int collisionFlags_ = CollisionNone;
     Vector3 velocity_;
 };

@@ -251,6 +251,13 @@ int CharacterController::Move(Vector3 motion) {
     return PhysicsWorld::Of(world()).MoveController(*this, motion);
 }
 
+void CharacterController::OnDisable() {
+    Collider::OnDisable();
+    grounded_ = false;
+    collisionFlags_ = CollisionNone;
+    velocity_ = Vector3::zero();
+}
+
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
 
@@ -263,7 +270,8 @@ FOAM_REFLECT(CapsuleCollider, center, radius, height, direction)
 FOAM_REFLECT_BASE(CapsuleCollider, Collider)
 FOAM_REFLECT(MeshCollider, vertices, indices, convex)
 FOAM_REFLECT_BASE(MeshCollider, Collider)
-FOAM_REFLECT(CharacterController, center, radius, height, slopeLimit, stepOffset, skinWidth, minMoveDistance, grounded)
+FOAM_REFLECT(CharacterController, center, radius, height, slopeLimit, stepOffset, skinWidth, minMoveDistance)
+FOAM_PROPERTIES(CharacterController, grounded)
 FOAM_REFLECT_BASE(CharacterController, Collider)
 
 }  // namespace engine

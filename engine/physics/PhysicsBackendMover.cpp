@@ -488,7 +488,7 @@ int PhysicsBackend::MoveController(CharacterController& cc, Vector3 motion) {
     dynamics.updateSingleAabb(p->object.get());
     p->lastChange = t.changeCount();
     cc.collisionFlags_ = a.flags;
-    cc.grounded = (a.flags & CollisionBelow) != 0;
+    cc.grounded_ = (a.flags & CollisionBelow) != 0;
     float dt = world.time().deltaTime;
     cc.velocity_ = dt > 0 ? (a.pos - start) / dt : Vector3::zero();
 

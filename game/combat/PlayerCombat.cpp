@@ -63,7 +63,7 @@ void PlayerCombat::ShowPunchButton() {
 
 void PlayerCombat::OnPressedPunchButton() {
     // With no controller (a test rig), the character mover tells whether the feet are down.
-    bool grounded = playerControl ? playerControl->Grounded : (!_control || _control->isGrounded());
+    bool grounded = playerControl ? playerControl->Grounded() : (!_control || _control->isGrounded());
     if (isGotHit || !grounded || currentPunch >= static_cast<int32_t>(punch.size())) return;
     float since = Now() - tempTimeAttack;
     if (!(since > timeDelayAttack)) return;

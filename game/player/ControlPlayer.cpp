@@ -9,7 +9,6 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/tween/TweenSystem.h"
 #include "game/audio/GlobalAudioPlayer.h"
 #include "game/economy/GameManager.h"
 #include "game/framework/ColorStr.h"
@@ -26,6 +25,7 @@ float ControlPlayer::speedBooster = 1;
 
 namespace {
 const int kAnimSpeed = Animator::StringToHash("Speed");
+constexpr float kSettleDistance = 0.01f;  // units: above the mover's minimum move, too short to see
 }
 
 void ControlPlayer::Awake() {
@@ -55,6 +55,8 @@ void ControlPlayer::Start() {
 }
 
 void ControlPlayer::Update() {
+    // On the real clock, like the camera rig's distance, so the two ease together.
+    EaseScale(world().time().unscaledDeltaTime);
     if (!GameManager::started) return;
     float dt = world().time().deltaTime;
     Stats* s = stats.get();
@@ -119,12 +121,71 @@ void ControlPlayer::ApplyScaleValue(float value, bool updateMovementValues) {
 void ControlPlayer::OnSliderValueChanged(Object* sliderObject) {
     auto* slider = dynamic_cast<Slider*>(sliderObject);
     if (!slider) return;
+    float from = transform().localScale().x;
     ApplyScaleValue(slider->value, true);
-    // Re-enabling the mover makes it take the new size at once.
-    if (_controller) _controller->SetEnabled(false);
-    // A zero-length tween of the height to itself settles the mover at the new size.
-    TweenSystem::Of(world()).MoveYTo(transform(), transform().position().y, 0);
-    if (_controller) _controller->SetEnabled(true);
+    if (sizeEaseTime <= 0 || from == slider->value) {
+        _targetScale = 0;
+        return;
+    }
+    // The speed and jump are the new size's already; the body follows from where it was.
+    transform().SetLocalScale({from, from, from});
+    _targetScale = slider->value;
+    _easedScale = from;
+}
+
+void ControlPlayer::EaseScale(float dt) {
+    if (_targetScale <= 0) return;
+    float current = transform().localScale().x;
+    if (current != _easedScale) {
+        // Set elsewhere meanwhile (a checkpoint, a respawn): that size holds.
+        _targetScale = 0;
+        return;
+    }
+    // The camera rig eases its distance by the same law, so the two stay in step.
+    float k = sizeEaseTime > 0 ? 1.0f - std::exp(-3.0f * dt / sizeEaseTime) : 1.0f;
+    float next = current + (_targetScale - current) * k;
+    if (std::abs(_targetScale - next) < 0.001f) next = _targetScale;
+    if (next > current && !HasRoomFor(next)) return;
+    transform().SetLocalScale({next, next, next});
+    _easedScale = next;
+    if (next == _targetScale) _targetScale = 0;
+    // Only a move lets the mover step out of a wall the bigger capsule reaches into, and a character
+    // standing still makes none of its own: a short one down, onto the ground it stands on.
+    if (next > current && _controller && _controller->enabled()) _controller->Move({0, -kSettleDistance, 0});
+}
+
+// The capsule's feet are at the transform's origin, so scaling keeps them where they are and the
+// character never grows into the floor. The capsule at `scale` is probed at its lower sphere, its
+// middle and its upper sphere: anything reaching in from above, or from two opposite sides (a gap too
+// narrow for the new size), leaves no room; one wall beside it does, the settling move steps out of it.
+bool ControlPlayer::HasRoomFor(float scale) {
+    CharacterController* c = _controller.get();
+    if (!c || !c->enabled()) return true;
+    float r = std::abs(c->radius) * scale;
+    float h = std::max(c->height * scale, 2 * r);
+    Vector3 centre = transform().position() + transform().rotation() * (c->center * scale);
+    Vector3 up{0, h * 0.5f - r, 0};
+    std::vector<Collider*>& hits = roomHits_;
+    Vector3 firstSide;
+    bool hasSide = false;
+    for (Vector3 at : {centre - up, centre, centre + up}) {
+        Physics::OverlapSphere(world(), at, r, hits, Physics::AllLayers, QueryTriggerInteraction::Ignore);
+        for (Collider* col : hits) {
+            if (col->isTrigger || col->GetComponentInParent<ControlPlayer>() == this) continue;
+            Vector3 toward = col->ClosestPoint(at) - at;
+            float distance = toward.magnitude();
+            if (distance < 1e-4f || toward.y > 0.5f * distance) return false;  // inside it, or a ceiling
+            if (toward.y < -0.5f * distance) continue;                           // ground
+            Vector3 side = Vector3{toward.x, 0, toward.z}.normalized();
+            if (!hasSide) {
+                firstSide = side;
+                hasSide = true;
+            } else if (Vector3::Dot(side, firstSide) < -0.5f) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void ControlPlayer::AssignAnimationIDs() {
@@ -141,22 +202,22 @@ void ControlPlayer::GroundedCheck() {
     if (Physics::CheckSphere(world(), spherePosition, GroundedRadius, GroundLayers.value) && s && !s->dead &&
         !s->isUsingShield)
         s->Die();
-    bool wasGrounded = Grounded;
-    Grounded = IsGrounded();
-    if (!Grounded && footTrail) footTrail->Play();
-    if (Grounded && !wasGrounded && _verticalVelocity < -2 && !(s && s->dead)) {
+    bool wasGrounded = _grounded;
+    _grounded = IsGrounded();
+    if (!_grounded && footTrail) footTrail->Play();
+    if (_grounded && !wasGrounded && _verticalVelocity < -2 && !(s && s->dead)) {
         // A real landing (not a step off a kerb): the puff and its thump.
         if (landingPuff) landingPuff->Play();
         GlobalAudioPlayer::PlaySFXAtPosition("OnLand", p);
     }
     // Footsteps while running on the ground, one per stride of the character's size.
     _footstepDelta -= world().time().deltaTime;
-    if (Grounded && speed > 1 && _footstepDelta <= 0 && !(s && s->dead)) {
+    if (_grounded && speed > 1 && _footstepDelta <= 0 && !(s && s->dead)) {
         GlobalAudioPlayer::PlaySFXAtPosition("Footstep", p);
         _footstepDelta = stepLength * transform().localScale().x / speed;
     }
     HandleFoamSurfaceAudio(wasGrounded);
-    if (_hasAnimator) anim->SetBool(_animIDGrounded, Grounded);
+    if (_hasAnimator) anim->SetBool(_animIDGrounded, _grounded);
 }
 
 bool ControlPlayer::IsGrounded() {
@@ -239,13 +300,15 @@ void ControlPlayer::JumpAndGravity() {
     float dt = world().time().deltaTime;
     Stats* s = stats.get();
     bool dead = s && s->dead;
-    if (Grounded) {
+    if (_grounded) {
         _fallTimeoutDelta = FallTimeout;
         if (_hasAnimator) {
             anim->SetBool(_animIDJump, false);
             anim->SetBool(_animIDFreeFall, false);
         }
-        if (_verticalVelocity < 0) _verticalVelocity = -15;
+        // A steady push onto the ground, also for a character that has stood still since it spawned:
+        // only a mover that moves meets what comes at it (a spinner's bar) or finds the ground gone.
+        if (_verticalVelocity <= 0) _verticalVelocity = -15;
         JumpButton* button = JumpButton::ins.get();
         bool held = button && button->pressing;
         if (!dead && _jumpTimeoutDelta <= 0 && (held || SpaceDown())) {
@@ -323,7 +386,7 @@ FOAM_REFLECT(ControlPlayer, TouchZone, _controller, joystick, _direction, _targe
              RotationSmoothTime, anim, targetSpeed, speed, scaleSpeed, VexloCameraTarget, sensitivity,
              TopClamp, BottomClamp, CameraAngleOverride, LockCameraPosition, _vexloTargetYaw,
              _vexloTargetPitch, _mainCameraTransform, JumpHeight, jumpScale, Gravity, JumpTimeout,
-             FallTimeout, Grounded, GroundedOffset, GroundedRadius, GroundLayers, isDoubleJump,
+             FallTimeout, GroundedOffset, GroundedRadius, GroundLayers, isDoubleJump,
              canDoubleJump, _animIDGrounded, _animIDJump, _animID2ndJump, _animIDFreeFall,
              _verticalVelocity, _jumpTimeoutDelta, _fallTimeoutDelta, Jumping, stats, footTrail, landingPuff, stepLength, _footstepDelta,
              foamSurfaceAudioEnabled, foamSurfaceAudioResourceFolder, foamSurfaceSfxVolume,
@@ -333,8 +396,9 @@ FOAM_REFLECT(ControlPlayer, TouchZone, _controller, joystick, _direction, _targe
              bubbleRecoverDuration, keyboardReleaseGraceTime)
 FOAM_REFLECT(ControlPlayer, keyboardReleaseDuration, keyboardGapGroundedRadius, keyboardGapGroundedVerticalTolerance,
              wasGroundedForFoamAudio, nextFoamSurfaceSoundTime, keyboardReleaseAllowedTime, currentPressedKeyboard,
-             initialPlayerScale, colliders, targetMask, boxPos, boxX, BoxY, BoxZ, smashEff, movingPos, timeBoostSpeed,
+             initialPlayerScale, sizeEaseTime, _targetScale, _easedScale, colliders, targetMask, boxPos, boxX, BoxY, BoxZ, smashEff, movingPos, timeBoostSpeed,
              timeShield, fillSpeed, fillShield, x2Speed, moveHorizontal, moveVertical, velocityTemp, _hasAnimator,
              floorLayer, hammer)
+FOAM_PROPERTIES(ControlPlayer, Grounded)
 FOAM_METHODS(ControlPlayer, Jump, ResetCamTargetRotation, EffFootStep, SavePos, Revive, BoostSpeed, BoostSpeedReward,
              UseShield, UseShieldReward, Hit, Smash, HammerToggle, OnSliderValueChanged)

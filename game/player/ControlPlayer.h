@@ -35,10 +35,19 @@ public:
     void CacheMainCamera();
     float GetMainCameraYaw();
     void ApplyScaleValue(float value, bool updateMovementValues);
-    void OnSliderValueChanged(engine::Object* slider);  // bound to the size slider in the scene
+    // Bound to the size slider in the scene: speed and jump take the new size at once, the character
+    // (and with it the mover's capsule) eases to it over about `sizeEaseTime`.
+    void OnSliderValueChanged(engine::Object* slider);
+    // One step of the size easing. The character grows from its feet; it holds its size while the
+    // bigger capsule would reach into something overhead or fill a gap too narrow for it, and goes on
+    // once there is room. A wall on one side does not hold it: a short settling move after each step
+    // lets the mover step out of it.
+    void EaseScale(float dt);
+    bool HasRoomFor(float scale);
     void AssignAnimationIDs();
     void GroundedCheck();
     bool IsGrounded();
+    bool Grounded() const { return _grounded; }  // the ground test's result, registered read-only
     bool TryFindGroundBelowPlayer();
     engine::Vector3 GetFoamFootPosition() const;
     void Movement();
@@ -54,7 +63,11 @@ public:
     void Teleport(engine::Vector3 pos);
     void SaveLastPosition(engine::Vector3 position);  // keys "lastPos*": where the next run starts
     void SavePos();
+    // The revive reward: hands over to the player's Stats, which decides where the player comes back
+    // and restores the lives. Without one, only back onto the trail.
     void Revive();
+    // The trail sample 10 back (about 4.5 s), or the first one when there are fewer; false when empty.
+    bool TryGetTrailRevivePoint(engine::Vector3& point) const;
     void BoostSpeed();
     void BoostSpeedReward();
     void UseShield();
@@ -163,7 +176,7 @@ public:
     float Gravity = -15;
     float JumpTimeout = 0.5f;
     float FallTimeout = 0.15f;
-    bool Grounded = false;
+    bool _grounded = false;  // this frame's ground test (GroundedCheck); read through Grounded()
     float GroundedOffset = -0.14f;
     float GroundedRadius = 0.28f;
     engine::LayerMask GroundLayers;
@@ -204,6 +217,9 @@ public:
     float keyboardReleaseAllowedTime = 0;
     engine::Ref<engine::Transform> currentPressedKeyboard;
     float initialPlayerScale = 5;
+    float sizeEaseTime = 0.3f;  // seconds for a slider size change to be (nearly, 95%) done; 0: at once
+    float _targetScale = 0;     // the size being eased to; 0 while none is pending
+    float _easedScale = 0;      // the scale the last easing step set: any other scale was set elsewhere
     std::vector<engine::Ref<engine::Collider>> colliders;  // set in the scene; not read by the controller
     engine::LayerMask targetMask;
     float boxPos = 0;
@@ -239,4 +255,5 @@ private:
     static std::unordered_map<FoamSurfaceCell, std::vector<uint32_t>, FoamSurfaceCellHash> s_flatBubbleCells;
     std::vector<engine::Collider*> foamTriggerHits_;  // reused by the trigger search
     std::vector<engine::Collider*> smashHits_;  // reused by Smash
+    std::vector<engine::Collider*> roomHits_;  // reused by HasRoomFor
 };

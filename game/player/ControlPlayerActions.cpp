@@ -40,7 +40,7 @@ void ControlPlayer::SaveLastPosition(Vector3 position) {
 
 void ControlPlayer::SavePos() {
     Stats* s = stats.get();
-    if (Grounded && s && !s->dead && s->playing == 0) {
+    if (_grounded && s && !s->dead && s->playing == 0) {
         if (movingPos.size() > 100) movingPos.erase(movingPos.begin());
         Vector3 p = transform().position();
         movingPos.push_back(p);
@@ -49,26 +49,25 @@ void ControlPlayer::SavePos() {
     Invoke("SavePos", 0.5f);
 }
 
+bool ControlPlayer::TryGetTrailRevivePoint(Vector3& point) const {
+    if (movingPos.empty()) return false;
+    point = movingPos[movingPos.size() >= 10 ? movingPos.size() - 10 : 0];
+    return true;
+}
+
 void ControlPlayer::Revive() {
-    Stats* s = stats.get();
-    if (!movingPos.empty()) {
-        size_t index = movingPos.size() >= 10 ? movingPos.size() - 10 : 0;
-        Teleport(movingPos[index]);
-    } else if (s) {
-        // No safe position sampled yet: the checkpoint is the safe place to come back to.
-        Teleport(s->checkpoint);
+    if (Stats* s = stats.get()) {
+        s->Revive();
+        return;
     }
-    if (s) {
-        s->hp = 0;
-        s->UpdateHP(3);
-    }
+    // A character without lives to restore: only back onto the trail.
+    Vector3 point;
+    if (TryGetTrailRevivePoint(point)) Teleport(point);
     speed = 0;
     if (anim) {
         anim->speed = 1;
         anim->Play("Movement", 0, 0.0f);
     }
-    if (s) s->dead = false;
-    if (UIManager* ui = UIManager::Of(world()); ui && ui->loser) ui->loser->SetActive(false);
 }
 
 void ControlPlayer::BoostSpeed() {

@@ -43,9 +43,9 @@ Vector3 ControlPlayer::GetFoamFootPosition() const {
 
 void ControlPlayer::HandleFoamSurfaceAudio(bool wasGrounded) {
     Stats* s = stats.get();
-    if (!foamSurfaceAudioEnabled || !Grounded || (s && s->dead)) {
+    if (!foamSurfaceAudioEnabled || !_grounded || (s && s->dead)) {
         ReleasePressedKeyboard(nullptr);
-        wasGroundedForFoamAudio = Grounded;
+        wasGroundedForFoamAudio = _grounded;
         return;
     }
     FoamSurfaceEntry surface;
@@ -64,7 +64,7 @@ void ControlPlayer::HandleFoamSurfaceAudio(bool wasGrounded) {
         // Standing still on a bubble neither pops it nor sounds.
         TryPlayFoamSurfaceSound(surface, found, force, false);
     }
-    wasGroundedForFoamAudio = Grounded;
+    wasGroundedForFoamAudio = _grounded;
 }
 
 void ControlPlayer::OnLand() {

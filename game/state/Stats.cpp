@@ -175,9 +175,15 @@ void Stats::Resurect() {
 }
 
 void Stats::Revive() {
+    int64_t frame = world().time().frameCount;
+    if (frame == reviveFrame_) return;
+    reviveFrame_ = frame;
     bool ui = UIManager::Of(world()) != nullptr;
     if (ui) SetLoserShown(false);
-    TeleportTo(checkpoint + engine::Vector3{0, RespawnHeight, 0});
+    // The trail only samples the free course: inside a mini-game it would lead back out of it.
+    engine::Vector3 where = checkpoint + engine::Vector3{0, RespawnHeight, 0};
+    if (playing == 0 && control) control->TryGetTrailRevivePoint(where);
+    TeleportTo(where);
     Invoke("Resurect", ResurrectDelay);
     hp = 0;
     UpdateHP(3);

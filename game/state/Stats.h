@@ -53,6 +53,10 @@ public:
     void ResetGame();            // a new game at the origin with 3 lives
     void OnRewardRevive();       // requests the advert whose reward is "Revive"
     // Reward grants, called by name by the advert layer.
+    // Revive decides where the player comes back: on the free course at the controller's safe trail
+    // (ControlPlayer::TryGetTrailRevivePoint), inside a mini-game or without a trail 5 units above the
+    // checkpoint. The reward reaches ControlPlayer::Revive on the same object too, which hands over to
+    // this one; a second call in the same frame is that same reward and does nothing.
     void Revive();
     void SpeedBooster();
     void AddHp();
@@ -113,4 +117,6 @@ private:
     void SetPathAgentEnabled(bool enabled);  // a bot's path agent: stopped while it is dead
     void PlayMovement();
     void ShowTip(const std::string& text);
+
+    int64_t reviveFrame_ = -1;  // frame of the last revive
 };

@@ -32,18 +32,21 @@ SOUNDS = ["BGM", "BGMHNS", "Button", "Buy", "CheckPoint", "Dead", "Footstep", "G
           "OnLand", "Punch", "TakeCoin"]
 
 
-def audio_player():
+def audio_player(names=SOUNDS, toggles=True):
+    """The sound table over `names`; with `toggles` the HUD's music and effects switches are bound."""
     rows = []
-    for name in SOUNDS:
+    for name in names:
         row = {"name": name, "volume": 1, "MinTimeBetweenCall": 0.1 if name in ("Jump", "OnLand", "Footstep") else 0,
                "loop": False, "clip": ["Resources/Audio/" + name]}
         if name.startswith("BGM"):
             row["volume"] = 0.6
         rows.append(row)
-    return {"type": "AudioPlayer", "AudioList": rows, "settings": {"MusicVolume": 0.7, "SFXVolume": 0.9},
-            "statusBtn": ["Resources/UI/ToggleOn", "Resources/UI/ToggleOff"],
-            "musicBtn": "@/Canvas/MusicToggle/Track/Knob#RectTransform",
-            "sfxBtn": "@/Canvas/SfxToggle/Track/Knob#RectTransform"}
+    player = {"type": "AudioPlayer", "AudioList": rows, "settings": {"MusicVolume": 0.7, "SFXVolume": 0.9}}
+    if toggles:
+        player.update({"statusBtn": ["Resources/UI/ToggleOn", "Resources/UI/ToggleOff"],
+                       "musicBtn": "@/Canvas/MusicToggle/Track/Knob#RectTransform",
+                       "sfxBtn": "@/Canvas/SfxToggle/Track/Knob#RectTransform"})
+    return player
 
 
 def no_network_notice():
@@ -160,6 +163,9 @@ def loading_scene():
                                         {"type": "LoadingScene", "image": "@/Canvas/BarBack/Bar#Image"}])]),
              rect("Hint", (0.5, 0.2), (0, 0), (1200, 80), comps=[text("加载中…", 40)]),
          ]},
+        # The main music starts with the loading bar, at the saved music volume (a muted player hears nothing).
+        {"name": "Audio", "components": [{"type": "AudioSource", "playOnAwake": False},
+                                         audio_player(["BGM"], toggles=False)]},
     ]}
 
 

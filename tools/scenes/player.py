@@ -5,13 +5,16 @@ from scenelib import DEADLY_LAYER, PALETTE, PLAYER_LAYER, group, shape
 
 PET_SCALE = 2.5
 SKIN_AT_START = 2  # the outfit owned from the start; SkinController shows the saved one at first start
+# The mover keeps its skin width (0.08, the CharacterController's default) between its feet and the ground:
+# spawned at this height on the plaza the character stands there from the first frame.
+REST_HEIGHT = 0.08
 
 
 def player():
     body_color = PALETTE["player"]
     return {
         "name": "Player", "tag": "Player", "layer": PLAYER_LAYER,
-        "transform": {"position": [0, 5, 0]},
+        "transform": {"position": [0, REST_HEIGHT, 0]},
         "components": [
             {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8, "stepOffset": mover.STEP_OFFSET},
             {"type": "Animator", "runtimeAnimatorController": "controllers/Player"},
@@ -131,7 +134,7 @@ def pet_models():
 def pets():
     """The pet holder, beside the player and outside its hierarchy: BasicPetMovement shows the equipped model
     and moves the holder after the player."""
-    holder = group("Pets", (0.9, 5, -0.9), [dict(m, active=False) for m in pet_models()],
+    holder = group("Pets", (0.9, REST_HEIGHT, -0.9), [dict(m, active=False) for m in pet_models()],
                    components=[{"type": "BasicPetMovement", "targetToMove": "@/Player/PetSpot#Transform",
                                 "targetToLook": "@/Player/PetLook#Transform"}])
     holder["transform"]["scale"] = [PET_SCALE] * 3  # about knee-high to the player at its usual size

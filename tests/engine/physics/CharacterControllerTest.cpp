@@ -216,12 +216,19 @@ TEST_F(MoverTest, DisabledMoverNeitherCollidesNorMovesAndCanBePlaced) {
     auto& log = volume.AddComponent<ContactLog>();
     Steps(2);
     ASSERT_EQ(log.Count("TriggerEnter:Player"), 1);
+    Walk(cc, Vector3::zero(), 5, -10);
+    ASSERT_TRUE(cc.isGrounded());
+    Vector3 standing = cc.transform().position();
     cc.SetEnabled(false);
     EXPECT_EQ(log.Count("TriggerExit:Player"), 1);
     EXPECT_EQ(cc.Move({1, 0, 0}), CollisionNone);
-    EXPECT_TRUE(cc.transform().position() == Vector3(0, 0.1f, 0));
+    EXPECT_TRUE(cc.transform().position() == standing);
     cc.transform().SetPosition({20, 5, 0});  // the teleport
     cc.SetEnabled(true);
+    // The ground it stood on is not under it any more: nothing of the last move is reported.
+    EXPECT_FALSE(cc.isGrounded());
+    EXPECT_EQ(cc.collisionFlags(), CollisionNone);
+    EXPECT_TRUE(cc.velocity() == Vector3::zero());
     Walk(cc, Vector3::zero(), 60, -10);
     EXPECT_NEAR(cc.transform().position().x, 20, 1e-4f);
     EXPECT_TRUE(cc.isGrounded());

@@ -111,7 +111,7 @@ TEST(PhysicsReflection, ComponentsAndFieldsAreRegistered) {
         {"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
         {"MeshCollider", {"isTrigger", "vertices", "indices", "convex"}},
         {"Rigidbody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints"}},
-        {"CharacterController", {"center", "radius", "height", "slopeLimit", "stepOffset", "skinWidth", "minMoveDistance", "grounded"}},
+        {"CharacterController", {"center", "radius", "height", "slopeLimit", "stepOffset", "skinWidth", "minMoveDistance"}},
     };
     for (const Expect& e : expected) {
         const TypeInfo* info = TypeRegistry::instance().Find(e.type);
@@ -119,6 +119,10 @@ TEST(PhysicsReflection, ComponentsAndFieldsAreRegistered) {
         EXPECT_NE(info->create, nullptr) << e.type;
         for (const char* f : e.fields) EXPECT_NE(info->FindField(f), nullptr) << e.type << "." << f;
     }
+    // What the last move reported is shown, never set by a file.
+    const TypeInfo* mover = TypeRegistry::instance().Find("CharacterController");
+    EXPECT_EQ(mover->FindField("grounded"), nullptr);
+    EXPECT_NE(mover->FindProperty("grounded"), nullptr);
 }
 
 }  // namespace engine::test

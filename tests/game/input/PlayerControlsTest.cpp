@@ -49,16 +49,16 @@ protected:
 
 TEST_F(PlayerControlsTest, SouthJumpsAndJumpsAgainInTheAirAndFollowsItsBinding) {
     EXPECT_FALSE(input.gamepadButtonsAsKeys) << "the bindings map the pad, not the engine's key aliases";
-    ASSERT_TRUE(player->Grounded);
+    ASSERT_TRUE(player->Grounded());
     Tap(GamepadButton::South);
     EXPECT_GT(player->_verticalVelocity, 3);
     EXPECT_TRUE(player->isDoubleJump);
     Frames(10);
-    ASSERT_FALSE(player->Grounded);
+    ASSERT_FALSE(player->Grounded());
     Tap(GamepadButton::South);
     EXPECT_FALSE(player->isDoubleJump) << "the second jump";
     Frames(120);
-    ASSERT_TRUE(player->Grounded);
+    ASSERT_TRUE(player->Grounded());
 
     // Rebound to North: South does nothing, North jumps, and the keyboard's Space still does.
     ControlBindings b;
@@ -68,7 +68,7 @@ TEST_F(PlayerControlsTest, SouthJumpsAndJumpsAgainInTheAirAndFollowsItsBinding) 
     controls->SetBindings(b);
     Tap(GamepadButton::South);
     Frames(1);
-    EXPECT_TRUE(player->Grounded);
+    EXPECT_TRUE(player->Grounded());
     Tap(GamepadButton::North);
     EXPECT_GT(player->_verticalVelocity, 3);
     Frames(120);
@@ -176,7 +176,7 @@ TEST_F(PlayerControlsTest, WhileTheUiHasASelectionSouthPressesItInsteadOfJumping
     Frames(1);
     Tap(GamepadButton::South);
     EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(player->Grounded) << "the press went to the button";
+    EXPECT_TRUE(player->Grounded()) << "the press went to the button";
     Frames(1);
     Tap(GamepadButton::South);  // nothing selected any more: South jumps again
     EXPECT_GT(player->_verticalVelocity, 3);

@@ -146,13 +146,46 @@ TEST_F(ControlPlayerActionsTest, TrailKeepsTheLast101SamplesAndReviveGoesTenBack
         player->Revive();
         EXPECT_EQ(player->transform().position().x, static_cast<float>(expected)) << count << " samples";
         EXPECT_EQ(stats->hp, 3);
+        player->Teleport({0, 0.05f, 0});  // back on the floor, which ends at x = 100
+        Frames(8);                        // alive again 0.1 s later
         EXPECT_FALSE(stats->dead);
     }
 
     player->movingPos.clear();
     stats->checkpoint = {3, 1, 9};
     player->Revive();
-    EXPECT_EQ(player->transform().position(), (Vector3{3, 1, 9})) << "no sample yet: back to the checkpoint";
+    EXPECT_EQ(player->transform().position(), (Vector3{3, 6, 9})) << "no sample yet: above the checkpoint";
+}
+
+// The revive advert's reward reaches Stats and the controller on the player's object alike; the player
+// comes back once, at one place: the trail on the free course, the checkpoint inside a mini-game (on
+// the red-light field the trail would lead back to the course before gate 1).
+TEST_F(ControlPlayerActionsTest, TheReviveRewardReturnsThePlayerOnceToTheTrailOrTheMiniGamesCheckpoint) {
+    UIManager& ui = Ui();
+    ui.loser = &world.CreateGameObject("Loser");
+    Frames(1);
+    player->CancelInvoke("SavePos");
+    struct Case {
+        int playing;
+        Vector3 expected;
+    };
+    for (Case c : {Case{1, {50, 5, 10}}, Case{0, {4, 0.05f, -2}}}) {
+        player->movingPos.assign(3, Vector3{4, 0.05f, -2});  // samples on the course
+        stats->checkpoint = {50, 0, 10};                       // where the red-light field starts
+        stats->SetPlaying(c.playing);
+        stats->hp = 0;
+        stats->Die();
+        Frames(60 * 2 + 5);
+        ASSERT_TRUE(ui.loser->activeSelf());
+        player->gameObject().SendMessage("Revive");
+        EXPECT_EQ(player->transform().position(), c.expected) << "mini-game " << c.playing;
+        EXPECT_EQ(stats->hp, 3);
+        EXPECT_FALSE(ui.loser->activeSelf());
+        Frames(8);
+        EXPECT_FALSE(stats->dead);
+        EXPECT_EQ(stats->hp, 3);
+        EXPECT_EQ(stats->playing, c.playing);
+    }
 }
 
 TEST_F(ControlPlayerActionsTest, BoostAndShieldUseTheStockOrAskForAnAdvertAndIgnoreRepeats) {

@@ -59,7 +59,7 @@ TEST(ControlPlayerScene, SceneFileSetsTheColliderList) {
 }
 
 TEST_F(ControlPlayerTest, TopSpeedIsTargetPlusSizeTimesBoosterReachedIn16Frames) {
-    ASSERT_TRUE(player->Grounded);
+    ASSERT_TRUE(player->Grounded());
     EXPECT_FLOAT_EQ(player->scaleSpeed, 2);
     Input::Of(world).SetStick({0.2f, 0.1f});  // any deflection accelerates to the top speed
     Frames(15);
@@ -107,8 +107,8 @@ TEST_F(ControlPlayerTest, GroundJumpNeedsTheTimeoutAtZeroOrLess) {
 TEST_F(ControlPlayerTest, SecondJumpOncePerGroundJump) {
     Input::Of(world).TapKey(KeyCode::Space);
     // The ground probe reaches a little below the feet: the flight starts once that clears.
-    for (int i = 0; i < 30 && player->Grounded; ++i) Frames(1);
-    ASSERT_FALSE(player->Grounded);
+    for (int i = 0; i < 30 && player->Grounded(); ++i) Frames(1);
+    ASSERT_FALSE(player->Grounded());
     ASSERT_GT(player->_verticalVelocity, 0) << "still rising";
     player->Jump();
     Frames(1);
@@ -142,6 +142,112 @@ TEST_F(ControlPlayerTest, DeadlyGroundKillsUnlessShielded) {
     stats->isUsingShield = false;
     Frames(3);
     EXPECT_TRUE(stats->dead);
+}
+
+// The size slider as the game binds it: the controller and Stats both follow it.
+class ControlPlayerSizeTest : public ControlPlayerTest {
+protected:
+    void SetUp() override {
+        ControlPlayerTest::SetUp();
+        GameObject& s = world.CreateGameObject("SizeSlider");
+        slider = &s.AddComponent<Slider>();
+        slider->minValue = 2;
+        slider->maxValue = 5;
+        slider->SetValueWithoutNotify(2);
+        slider->onValueChanged.AddListener([this](float) { player->OnSliderValueChanged(slider); });
+        stats->slider = slider;
+    }
+    float Size() const { return player->transform().localScale().x; }
+    GameObject& Block(const char* name, Vector3 centre, Vector3 size) {
+        GameObject& o = world.CreateGameObject(name);
+        o.transform().SetPosition(centre);
+        o.AddComponent<BoxCollider>().size = size;
+        return o;
+    }
+    Slider* slider = nullptr;
+};
+
+TEST_F(ControlPlayerSizeTest, AfterARespawnTheCharacterLandsAndWalks) {
+    slider->SetValue(5);  // big when it dies: the respawn brings it back at size 2
+    Frames(60);
+    stats->checkpoint = {10, 0, 0};
+    stats->Die();
+    Frames(60 * 2 + 10);
+    ASSERT_FALSE(stats->dead);
+    EXPECT_FLOAT_EQ(Size(), 2);
+    for (int i = 0; i < 120 && !player->_controller->isGrounded(); ++i) Frames(1);
+    ASSERT_TRUE(player->_controller->isGrounded()) << "fell back onto the floor";
+    EXPECT_NEAR(player->transform().position().y, 0, 0.15f);
+    Vector3 before = player->transform().position();
+    Input::Of(world).SetStick({0, 1});
+    Frames(30);
+    Input::Of(world).ReleaseStick();
+    EXPECT_GT((player->transform().position() - before).magnitude(), 1.5f) << "the mover moves again";
+}
+
+TEST_F(ControlPlayerSizeTest, TheCharacterEasesToTheSliderSizeWhileSpeedAndJumpChangeAtOnce) {
+    slider->SetValue(5);
+    EXPECT_FLOAT_EQ(player->scaleSpeed, 5);
+    EXPECT_FLOAT_EQ(player->JumpHeight, 1.2f * 5 * 0.5f);
+    EXPECT_FLOAT_EQ(Size(), 2) << "not yet";
+    Frames(1);
+    EXPECT_GT(Size(), 2);
+    EXPECT_LT(Size(), 3);
+    Frames(17);  // 0.3 s: most of the way
+    EXPECT_GT(Size(), 4.8f);
+    Frames(42);
+    EXPECT_FLOAT_EQ(Size(), 5);
+    EXPECT_NEAR(player->transform().position().y, 0, 0.15f) << "grown from the feet, not into the floor";
+    EXPECT_TRUE(player->Grounded());
+
+    slider->SetValue(2);
+    Frames(60);
+    EXPECT_FLOAT_EQ(Size(), 2);
+    // A size set by Stats (a checkpoint) holds at once and ends an easing under way.
+    slider->SetValue(4);
+    Frames(3);
+    stats->ResetSize(3);
+    Frames(30);
+    EXPECT_FLOAT_EQ(Size(), 3);
+}
+
+// Under a ceiling too low for the new size the character stops growing where its head meets it and
+// finishes once it walks out; beside a wall it grows all the same and steps out of the wall; between
+// two walls it grows as wide as the gap.
+TEST_F(ControlPlayerSizeTest, GrowingWaitsForRoomUnderACeilingAndBetweenWallsAndStepsAsideFromOne) {
+    Block("Ceiling", {0, 6.5f, 0}, {6, 1, 6});  // underside at 6: room for size 3.3 at most (1.8 a unit)
+    slider->SetValue(5);
+    Frames(60);
+    EXPECT_GT(Size(), 2.5f);
+    EXPECT_LT(Size() * 1.8f, 6.0f) << "the head stays below the ceiling";
+    EXPECT_NEAR(player->transform().position().y, 0, 0.15f) << "not pushed into the floor";
+    Input::Of(world).SetStick({0, 1});
+    for (int i = 0; i < 120 && Size() < 5; ++i) Frames(1);
+    Input::Of(world).ReleaseStick();
+    EXPECT_FLOAT_EQ(Size(), 5) << "out from under it, the growth goes on";
+    EXPECT_GT(player->transform().position().z, 3);
+
+    slider->SetValue(2);
+    Frames(60);
+    Vector3 p = player->transform().position();
+    Block("Wall", p + Vector3{1.1f, 2, 0}, {1, 4, 6});  // its face 0.6 from the middle: touching at size 2
+    slider->SetValue(5);
+    Frames(60);
+    EXPECT_FLOAT_EQ(Size(), 5);
+    EXPECT_LT(player->transform().position().x, p.x + 0.6f - 1.5f + 0.05f) << "stepped out of the wall";
+    EXPECT_NEAR(player->transform().position().y, p.y, 0.15f);
+
+    // Between two walls 2.2 apart the character grows only as wide as the gap.
+    slider->SetValue(2);
+    Frames(60);
+    p = player->transform().position();
+    Block("Left", p + Vector3{-1.6f, 2, 0}, {1, 4, 6});
+    Block("Right", p + Vector3{1.6f, 2, 0}, {1, 4, 6});
+    slider->SetValue(5);
+    Frames(60);
+    EXPECT_GT(Size(), 3);
+    EXPECT_LE(Size() * 0.3f, 1.1f) << "no wider than the gap";
+    EXPECT_NEAR(player->transform().position().x, p.x, 0.05f);
 }
 
 // ---- the touch widgets ----------------------------------------------------------------------------
