@@ -4,10 +4,11 @@
 usage: compare_dumps.py A.json B.json [--tolerance T] [--quiet]
 
 Everything must match exactly (frame, saved keys, log lines, object paths and order, names, tags, flags,
-texts, whole numbers, array lengths) except floating-point numbers, which may differ by at most T
-(absolute, default 0.01) or by T relative to their size, whichever is larger. The same run on two
-processors can round a few floating-point operations differently (libm, and fused multiply-adds inside
-the prebuilt physics and navigation libraries), so positions agree closely rather than to the bit.
+texts, whole numbers, array lengths; lists of object paths in any order) except floating-point numbers,
+which may differ by at most T (absolute, default 0.01) or by T relative to their size, whichever is
+larger. The same run on two processors can round a few floating-point operations differently (libm, and
+fused multiply-adds inside the prebuilt physics and navigation libraries), so positions agree closely
+rather than to the bit.
 
 Prints how many numbers were bit-identical, how many differed within the tolerance and the largest
 difference (with where it was); exits 1 on any mismatch (each one listed, up to 40), 2 on a bad
@@ -18,6 +19,10 @@ import argparse
 import json
 import math
 import sys
+
+
+def is_reference_list(values):
+    return all(isinstance(v, str) and v.startswith("/") for v in values)
 
 
 class Comparison:
@@ -65,6 +70,12 @@ class Comparison:
                 if k in b:
                     self.value(f"{where}.{k}", a[k], b[k])
         elif isinstance(a, list) and isinstance(b, list):
+            if a and is_reference_list(a) and is_reference_list(b):
+                # Lists of objects (the crates on a belt, the bots in a zone) fill in contact order,
+                # which follows the physics' rounding when two contacts start in the same frame.
+                if sorted(a) != sorted(b):
+                    self.mismatch(where, a, b)
+                return
             if len(a) != len(b):
                 self.mismatch(f"{where} (length)", len(a), len(b))
             for i, (x, y) in enumerate(zip(a, b)):
