@@ -49,6 +49,11 @@ function(foam_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   foam_warnings(${name})
   foam_whole_archive(${name})
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    # Tests that start a program of their own start it through the emulator too.
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+    target_compile_definitions(${name} PRIVATE FOAM_TEST_EMULATOR="${emulator}")
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
     DISCOVERY_TIMEOUT 60)

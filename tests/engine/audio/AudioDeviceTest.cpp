@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,7 +136,19 @@ TEST(AudioDeviceTest, OpenALWaveDriverWritesThePositionedVoice) {
         setenv("ALSOFT_CONF", conf.c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);
         setenv("FOAM_OPENAL_WAVE_CHILD", "1", 1);
-        execl("/proc/self/exe", "test_engine_audio", "--gtest_filter=OpenALWaveChild.*", nullptr);
+        // A cross-compiled test runs under an emulator, which must start the child too: the kernel
+        // cannot run this program itself.
+        std::vector<std::string> args;
+#ifdef FOAM_TEST_EMULATOR
+        std::istringstream words(FOAM_TEST_EMULATOR);
+        for (std::string w; words >> w;) args.push_back(w);
+#endif
+        args.push_back(fs::read_symlink("/proc/self/exe").string());
+        args.push_back("--gtest_filter=OpenALWaveChild.*");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
         _exit(3);
     }
     int status = 0;

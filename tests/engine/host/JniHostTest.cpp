@@ -13,6 +13,9 @@
 #ifdef FOAM_JNI_CLASSES
 #include <jni.h>
 #endif
+#ifndef FOAM_JNI_MISSING
+#define FOAM_JNI_MISSING "no JDK in this build"
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 // The JVM takes SIGSEGV on purpose (its implicit null checks) and keeps memory to the end: let it.
@@ -72,7 +75,7 @@ FOAM_METHODS(RewardInbox, OnRewardedVideoAdSuccess)
 
 TEST(JniHostTest, RoundTripThroughTheJavaHost) {
 #ifndef FOAM_JNI_CLASSES
-    GTEST_SKIP() << "no JDK in this build";
+    GTEST_SKIP() << FOAM_JNI_MISSING;
 #else
     ASSERT_NE(TestVm(), nullptr) << "the JVM did not start";
     std::string error;

@@ -84,6 +84,11 @@ TEST(ApplicationTest, OpenerReceivesTheAddressAsOneArgumentWithoutAShell) {
 }
 
 TEST(ApplicationTest, MissingOpenerIsAFailureNotACrash) {
+    // posix_spawn learns of a failed exec from its child through memory they share; qemu's user mode
+    // runs that child as a plain fork, so there a missing program looks started.
+#ifdef FOAM_TEST_EMULATOR
+    GTEST_SKIP() << "under an emulator, posix_spawn cannot report a failed exec";
+#endif
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", "/nonexistent-foam-dir", 1);
     World world;

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -263,6 +265,67 @@ void WriteJournalAndExit(const std::string& dir) {
         _exit(0);
     }
     waitpid(pid, nullptr, 0);
+}
+
+// A journal is plain little-endian bytes, so one left by a run on one processor replays on another:
+// what this build writes is byte for byte a journal made by hand, and that journal alone replays to the
+// same values. Negative numbers, float bits and bytes above 0x7f (char is signed on x86-64, unsigned
+// on arm64) are where a layout taken from memory would show.
+std::string LittleEndian(uint64_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    return out;
+}
+
+uint32_t ReferenceCrc32(std::string_view bytes) {
+    uint32_t c = 0xffffffffu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+// [u32 length][u32 CRC-32][op | 0x80][type][u64 sequence][u32 key length][key][value]
+std::string JournalRecord(uint8_t op, uint8_t type, uint64_t seq, std::string_view key, std::string_view value) {
+    std::string payload{static_cast<char>(op | 0x80), static_cast<char>(type)};
+    payload += LittleEndian(seq, 8) + LittleEndian(key.size(), 4) + std::string(key) + std::string(value);
+    return LittleEndian(payload.size(), 4) + LittleEndian(ReferenceCrc32(payload), 4) + payload;
+}
+
+TEST_F(KeyValueStoreTest, JournalBytesAreTheSameOnEveryProcessor) {
+    ASSERT_EQ(ReferenceCrc32("123456789"), 0xcbf43926u);  // the standard CRC-32 check value
+    const std::string text = "caf\xc3\xa9 \xe2\x9c\x93 \xff";
+    const std::string expected =
+        JournalRecord(1, 1, 1, "lives", LittleEndian(static_cast<uint32_t>(-2), 4)) +
+        JournalRecord(1, 2, 2, "size", LittleEndian(0x3fc00000u, 4)) +  // 1.5f
+        JournalRecord(1, 3, 3, "name", LittleEndian(text.size(), 4) + text) +
+        JournalRecord(1, 1, 4, "gone", LittleEndian(7, 4)) + JournalRecord(2, 0, 5, "gone", "");
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto* store = new KeyValueStore(dir_);  // never closed: the journal is all it leaves
+        store->SetInt("lives", -2);
+        store->SetFloat("size", 1.5f);
+        store->SetString("name", text);
+        store->SetInt("gone", 7);
+        store->DeleteKey("gone");
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    std::ifstream written(journal(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, expected);
+
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::ofstream(journal(), std::ios::binary) << expected;
+    KeyValueStore store(dir_);
+    EXPECT_EQ(store.GetInt("lives"), -2);
+    EXPECT_EQ(store.GetFloat("size"), 1.5f);
+    EXPECT_EQ(store.GetString("name"), text);
+    EXPECT_FALSE(store.HasKey("gone"));
 }
 
 TEST_F(KeyValueStoreTest, TornLastRecordIsDroppedQuietlyAndDamageIsSetAside) {
