@@ -11,6 +11,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMesh_local.h"
 #include "engine/nav/OffMeshLink.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -265,6 +266,7 @@ bool NavMeshInternals::PlaceAgent(NavMeshAgent& a, Vector3 position) {
     a.applied_ = {speed, a.acceleration, a.angularSpeed, p.radius, p.height, avoid, false};
     a.blockedTime_ = a.passThroughTime_ = 0;
     a.lastNavPosition_ = nearest;
+    a.jumped_ = true;
     a.linkPhase_ = NavMeshAgent::LinkPhase::None;
     a.warnedPlacement_ = false;
     WriteTransform(a, F(nearest));
@@ -394,6 +396,7 @@ void NavMeshInternals::CompleteLink(NavMeshAgent& a) {
     ag->state = DT_CROWDAGENT_STATE_WALKING;
     a.linkPhase_ = NavMeshAgent::LinkPhase::None;
     a.linkVelocity_ = {};
+    a.jumped_ = true;
     WriteTransform(a, ag->npos);
     a.lastChangeCount_ = a.transform().changeCount();
 }
@@ -532,6 +535,8 @@ void NavMeshInternals::UpdateAgents(float dt, int pathBudget) {
             Vector3 p = AgentPosition(a);
             a.lastChangeCount_ = t.changeCount();
             float d2 = (p - V(ag->npos)).sqrMagnitude();
+            // The physics step writing a walking body back where it already was is no move.
+            if (d2 > 1e-6f) a.jumped_ = true;
             if (d2 > 4.0f) {
                 UnplaceAgent(a);
                 if (!PlaceAgent(a, p)) continue;
@@ -589,6 +594,7 @@ void NavMeshInternals::UpdateAgents(float dt, int pathBudget) {
         }
         Transform& t = a.transform();
         if (a.linkPhase_ != NavMeshAgent::LinkPhase::Waiting) {
+            const uint32_t before = t.changeCount();
             WriteTransform(a, ag->npos);
             if (a.updateRotation && dt > 0) {
                 Vector3 v = a.linkPhase_ == NavMeshAgent::LinkPhase::None ? V(ag->vel) : a.linkVelocity_;
@@ -600,6 +606,14 @@ void NavMeshInternals::UpdateAgents(float dt, int pathBudget) {
                     if (!(next == cur)) t.SetRotation(next);
                 }
             }
+            // A kinematic body on the agent walks with it rather than being teleported each frame, so
+            // it carries the agent's velocity into the physics step and pushes what it runs into. After
+            // a jump (placed anew, warped, moved from outside, the end of a link) it is teleported.
+            if (t.changeCount() != before && !a.jumped_)
+                if (Rigidbody* rb = a.GetComponent<Rigidbody>(); rb && rb->isKinematic && rb->isActiveAndEnabled()) {
+                    rb->MovePosition(t.position());
+                    rb->MoveRotation(t.rotation());
+                }
         }
         a.remaining_ = Remaining(a);
         // The crowd eases into the end of a path without ever quite reaching it: within a centimetre the
@@ -629,6 +643,7 @@ void NavMeshInternals::UpdateAgents(float dt, int pathBudget) {
             a.blockedTime_ = std::max(0.0f, a.blockedTime_ - dt);
         }
         a.lastChangeCount_ = t.changeCount();
+        a.jumped_ = false;
     }
 }
 

@@ -98,6 +98,7 @@ private:
     float blockedTime_ = 0;      // [Units: s] held up by other agents, well below its speed
     float passThroughTime_ = 0;  // [Units: s] left of walking through other agents to get free
     Vector3 lastNavPosition_;    // agent position on the mesh after the last update
+    bool jumped_ = false;        // placed, warped or moved from outside since the last update
     uint32_t lastChangeCount_ = 0;
     Applied applied_;
 };

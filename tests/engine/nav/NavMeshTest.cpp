@@ -20,6 +20,8 @@
 #include "engine/nav/NavMeshSettings.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/OffMeshLink.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 using namespace engine;
 
@@ -735,4 +737,29 @@ TEST_F(NavFixture, AgentsMeetingHeadOnInANarrowCorridorBothGetThrough) {
     EXPECT_LT(Vector3::Distance(east.transform().position(), {8, 0, 0}), 0.2f);
     EXPECT_LT(Vector3::Distance(west.transform().position(), {-8, 0, 0}), 0.2f);
     EXPECT_LT(closest, 1.0f);  // closer than their radii allow: one walked through the other
+}
+
+// An agent carrying a kinematic body walks it through the physics step: the body has the agent's
+// velocity (a teleport each frame would leave it at rest) and stays where the agent is.
+TEST_F(NavFixture, KinematicBodyOnAnAgentMovesWithTheAgentsVelocity) {
+    world.time().fixedDeltaTime = kDt;  // one physics step a frame
+    Bake();
+    NavMeshAgent& agent = Agent({-8, 0, 0});
+    agent.speed = 4;
+    auto& body = agent.gameObject().AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    auto& capsule = agent.gameObject().AddComponent<CapsuleCollider>();
+    capsule.radius = 0.3f;
+    capsule.height = 1.8f;
+    ASSERT_TRUE(agent.SetDestination({8, 0, 0}));
+    Frames(90);
+    ASSERT_GT(agent.velocity().x, 3.9f);
+    EXPECT_NEAR(body.velocity().x, agent.velocity().x, 0.1f);
+    EXPECT_NEAR(body.velocity().z, 0, 0.1f);
+    EXPECT_LT(Vector3::Distance(body.position(), agent.transform().position()), 0.1f);
+    // Placed somewhere else from outside, it jumps there without a velocity.
+    agent.transform().SetPosition({0, 0, 6});
+    Frames(1);
+    EXPECT_LT(body.velocity().magnitude(), 4.5f);
+    EXPECT_LT(Vector3::Distance(body.position(), agent.transform().position()), 0.2f);
 }
