@@ -41,6 +41,9 @@ constexpr int kHeadingPeriod = 120;   // frames between heading draws
 constexpr int kStallFrames = 240;     // frames without path progress before an agent re-paths
 constexpr float kArrive = 0.5f;       // wu: an agent this close (horizontally) has reached its target
 constexpr int kFirstDrawsPerFrame = 6;  // agents drawing their first target in one frame (each plans a path)
+// wu: a drawn target goes to the nearest mesh point this close. Points inside a block of obstacles lie
+// up to a lane's half-width from the mesh; every draw then has a target, as the anchor's nearest point.
+constexpr float kTargetSearch = 10.0f;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -112,10 +115,15 @@ public:
     int repaths = 0;
     int failedDraws = 0;  // targets with no navmesh near them (drawn again)
     int unreachable = 0;  // targets given up at the end of a partial path
+    double walked = 0;    // wu, horizontal distance actually covered
 
     void Awake() override { agent_ = GetComponent<engine::NavMeshAgent>(); }
 
     void Update() override {
+        engine::Vector3 now = transform().position();
+        if (seen_) walked += std::hypot(static_cast<double>(now.x - last_.x), static_cast<double>(now.z - last_.z));
+        last_ = now;
+        seen_ = true;
         if (frame_ < startFrame_) {
             ++frame_;
             return;
@@ -169,7 +177,7 @@ private:
             float x = static_cast<float>(-95.0 + 190.0 * rng_.Next());
             float z = static_cast<float>(-95.0 + 190.0 * rng_.Next());
             engine::NavMeshHit hit;
-            if (!nav.SamplePosition({x, 0, z}, hit, 2.0f)) {
+            if (!nav.SamplePosition({x, 0, z}, hit, kTargetSearch)) {
                 ++failedDraws;
                 continue;
             }
@@ -188,6 +196,8 @@ private:
     }
 
     Lcg rng_;
+    engine::Vector3 last_;
+    bool seen_ = false;
     int startFrame_ = 0, frame_ = 0;
     engine::NavMeshAgent* agent_ = nullptr;
     engine::Vector3 target_;
@@ -206,7 +216,7 @@ engine::GameObject& StaticBox(engine::World& world, const char* name, engine::Ve
 struct Figures {
     double setupMs = 0, bakeMs = 0;
     std::vector<double> frameMs;
-    double moverMeanDist = 0;
+    double moverMeanDist = 0, agentMeanDist = 0;
     int moversHitWall = 0, agentsReached = 0, targetsReached = 0, repaths = 0, failedDraws = 0, unreachable = 0;
     engine::NavMesh::BakeStats bake;
 };
@@ -285,6 +295,9 @@ bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, st
         capsule.height = kHeight;
         auto& a = g.AddComponent<engine::NavMeshAgent>();
         a.speed = kSpeed;
+        // The anchor's agents set their velocity to the full speed towards the next corner every frame:
+        // ours may change their velocity by as much within one frame.
+        a.acceleration = kSpeed / kDt;
         a.radius = kRadius;
         a.height = kHeight;
         a.baseOffset = layout.agents[k].y;
@@ -310,13 +323,16 @@ bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, st
     out.moverMeanDist = movers.empty() ? 0 : walked / static_cast<double>(movers.size());
     if (p.dumpAgents)
         for (StressAgent* a : agents) a->Dump();
+    double agentsWalked = 0;
     for (StressAgent* a : agents) {
+        agentsWalked += a->walked;
         out.agentsReached += a->reached > 0 ? 1 : 0;
         out.targetsReached += a->reached;
         out.repaths += a->repaths;
         out.failedDraws += a->failedDraws;
         out.unreachable += a->unreachable;
     }
+    out.agentMeanDist = agents.empty() ? 0 : agentsWalked / static_cast<double>(agents.size());
     return true;
 }
 
@@ -398,10 +414,10 @@ int main(int argc, char** argv) {
     std::printf(
         "stress N=%d M=%d A=%d F=%d seed=%u avoid=%d setup_ms=%.1f bake_ms=%.1f bake_threads=%d bake_tiles=%d bake_polys=%d "
         "median_ms=%.3f p90_ms=%.3f p99_ms=%.3f max_ms=%.3f max_frame=%zu frame0_ms=%.3f rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
-        "agents_reached=%d/%d targets_reached=%d agent_repaths=%d targets_unreachable=%d\n",
+        "agents_reached=%d/%d targets_reached=%d agent_mean_dist=%.1f agent_repaths=%d targets_unreachable=%d\n",
         p.movers, p.obstacles, p.agents, p.frames, p.seed, p.avoidance, fig.setupMs, fig.bakeMs, fig.bake.threads, fig.bake.tiles,
         fig.bake.polygons, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99), sorted.back(), maxFrame, fig.frameMs.front(),
         static_cast<double>(usage.ru_maxrss) / 1024.0, fig.moverMeanDist, fig.moversHitWall, p.movers,
-        fig.agentsReached, p.agents, fig.targetsReached, fig.repaths, fig.unreachable);
+        fig.agentsReached, p.agents, fig.targetsReached, fig.agentMeanDist, fig.repaths, fig.unreachable);
     return 0;
 }

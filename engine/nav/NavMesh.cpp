@@ -482,6 +482,9 @@ bool NavMeshInternals::CreateCrowd(int capacity) {
     for (int i = 0; i < 4; ++i) {
         dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
         p.velBias = 0.5f;
+        // Only what would hit within a second counts: a longer horizon makes agents slow down for
+        // others that are still metres away in a lane and would have passed them anyway.
+        p.horizTime = 1.0f;
         p.adaptiveDivs = kDivs[i];
         p.adaptiveRings = kRings[i];
         p.adaptiveDepth = kDepth[i];

@@ -11,6 +11,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMesh_local.h"
 #include "engine/nav/OffMeshLink.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -199,7 +200,16 @@ float EffectiveSpeed(const NavMeshAgent& a) {
 // from mesh edges, so a destination close to an edge could never be reached with it on.
 constexpr float kFinalApproachRadii = 3.0f;
 
-dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float speed, int avoid) {
+// Avoidance can lock two agents that meet head-on where the mesh is one agent wide, or that round
+// one corner from opposite sides: each waits for the other. An agent held below 30 % of its
+// speed by neighbours for a second walks through other agents for a second to get free.
+constexpr float kBlockedSpeedShare = 0.3f;
+constexpr float kBlockedSeconds = 1.0f;
+constexpr float kPassThroughSeconds = 1.0f;
+// An agent whose acceleration stops it from full speed within this time turns on the spot.
+constexpr float kQuickTurnSeconds = 0.1f;
+
+dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float speed, int avoid, bool passThrough) {
     dtCrowdAgentParams p;
     std::memset(&p, 0, sizeof(p));
     p.radius = std::max(0.05f, a.radius);
@@ -211,11 +221,17 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float speed, int avoid) {
     const float turn = std::isfinite(a.angularSpeed) ? std::max(0.0f, a.angularSpeed) * 0.017453292f : 0.0f;
     p.maxAcceleration = accel + speed * turn;
     p.maxSpeed = speed;
-    p.collisionQueryRange = p.radius * 8.0f;
+    // Passing through: it neither sees its neighbours (no avoidance, no collision push) nor steers
+    // round them; they still make room for it.
+    p.collisionQueryRange = passThrough ? 0.0f : p.radius * 8.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 0;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (avoid > 0) {
+    p.updateFlags = DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    // An agent that needs a while to turn its motion round swings wide before a corner so that it keeps
+    // its speed through the turn. One that turns within a few frames takes the corner as the path gives
+    // it: swinging wide would only run it into the mesh edge past the corner, sliding along it slowly.
+    if (p.maxAcceleration * kQuickTurnSeconds < speed) p.updateFlags |= DT_CROWD_ANTICIPATE_TURNS;
+    if (avoid > 0 && !passThrough) {
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(std::min(avoid, 4) - 1);
     }
@@ -238,7 +254,7 @@ bool NavMeshInternals::PlaceAgent(NavMeshAgent& a, Vector3 position) {
     }
     float speed = a.arrived_ ? 0.0f : EffectiveSpeed(a);
     int avoid = static_cast<int>(a.obstacleAvoidanceType);
-    dtCrowdAgentParams p = ParamsOf(a, speed, avoid);
+    dtCrowdAgentParams p = ParamsOf(a, speed, avoid, false);
     crowdMaxRadius = std::max(crowdMaxRadius, p.radius);
     int idx = crowd->addAgent(F(nearest), &p);
     if (idx < 0) {
@@ -247,7 +263,10 @@ bool NavMeshInternals::PlaceAgent(NavMeshAgent& a, Vector3 position) {
         if (idx < 0) return false;
     }
     a.crowdIndex_ = idx;
-    a.applied_ = {speed, a.acceleration, a.angularSpeed, p.radius, p.height, avoid};
+    a.applied_ = {speed, a.acceleration, a.angularSpeed, p.radius, p.height, avoid, false};
+    a.blockedTime_ = a.passThroughTime_ = 0;
+    a.lastNavPosition_ = nearest;
+    a.jumped_ = true;
     a.linkPhase_ = NavMeshAgent::LinkPhase::None;
     a.warnedPlacement_ = false;
     WriteTransform(a, F(nearest));
@@ -289,13 +308,15 @@ void NavMeshInternals::ApplyParams(NavMeshAgent& a, bool force) {
     // shy away from the mesh's edges, which the path already keeps it off, and it would do so by
     // picking half or quarter speed near every corner.
     if (finalApproach || crowd->getAgent(a.crowdIndex_)->nneis == 0) avoid = 0;
+    const bool passThrough = a.passThroughTime_ > 0;
     const auto& ap = a.applied_;
     if (!force && ap.speed == speed && ap.acceleration == a.acceleration && ap.angularSpeed == a.angularSpeed &&
-        ap.radius == std::max(0.05f, a.radius) && ap.height == std::max(0.1f, a.height) && ap.avoidance == avoid)
+        ap.radius == std::max(0.05f, a.radius) && ap.height == std::max(0.1f, a.height) && ap.avoidance == avoid &&
+        ap.passThrough == passThrough)
         return;
-    dtCrowdAgentParams p = ParamsOf(a, speed, avoid);
+    dtCrowdAgentParams p = ParamsOf(a, speed, avoid, passThrough);
     crowd->updateAgentParameters(a.crowdIndex_, &p);
-    a.applied_ = {speed, a.acceleration, a.angularSpeed, p.radius, p.height, avoid};
+    a.applied_ = {speed, a.acceleration, a.angularSpeed, p.radius, p.height, avoid, passThrough};
 }
 
 void NavMeshInternals::WriteTransform(NavMeshAgent& a, const float* pos) {
@@ -375,6 +396,7 @@ void NavMeshInternals::CompleteLink(NavMeshAgent& a) {
     ag->state = DT_CROWDAGENT_STATE_WALKING;
     a.linkPhase_ = NavMeshAgent::LinkPhase::None;
     a.linkVelocity_ = {};
+    a.jumped_ = true;
     WriteTransform(a, ag->npos);
     a.lastChangeCount_ = a.transform().changeCount();
 }
@@ -513,6 +535,8 @@ void NavMeshInternals::UpdateAgents(float dt, int pathBudget) {
             Vector3 p = AgentPosition(a);
             a.lastChangeCount_ = t.changeCount();
             float d2 = (p - V(ag->npos)).sqrMagnitude();
+            // The physics step writing a walking body back where it already was is no move.
+            if (d2 > 1e-6f) a.jumped_ = true;
             if (d2 > 4.0f) {
                 UnplaceAgent(a);
                 if (!PlaceAgent(a, p)) continue;
@@ -570,6 +594,7 @@ void NavMeshInternals::UpdateAgents(float dt, int pathBudget) {
         }
         Transform& t = a.transform();
         if (a.linkPhase_ != NavMeshAgent::LinkPhase::Waiting) {
+            const uint32_t before = t.changeCount();
             WriteTransform(a, ag->npos);
             if (a.updateRotation && dt > 0) {
                 Vector3 v = a.linkPhase_ == NavMeshAgent::LinkPhase::None ? V(ag->vel) : a.linkVelocity_;
@@ -581,6 +606,14 @@ void NavMeshInternals::UpdateAgents(float dt, int pathBudget) {
                     if (!(next == cur)) t.SetRotation(next);
                 }
             }
+            // A kinematic body on the agent walks with it rather than being teleported each frame, so
+            // it carries the agent's velocity into the physics step and pushes what it runs into. After
+            // a jump (placed anew, warped, moved from outside, the end of a link) it is teleported.
+            if (t.changeCount() != before && !a.jumped_)
+                if (Rigidbody* rb = a.GetComponent<Rigidbody>(); rb && rb->isKinematic && rb->isActiveAndEnabled()) {
+                    rb->MovePosition(t.position());
+                    rb->MoveRotation(t.rotation());
+                }
         }
         a.remaining_ = Remaining(a);
         // The crowd eases into the end of a path without ever quite reaching it: within a centimetre the
@@ -589,7 +622,28 @@ void NavMeshInternals::UpdateAgents(float dt, int pathBudget) {
                       ag->targetState == DT_CROWDAGENT_TARGET_VALID;
         if (onPath && a.remaining_ < 0.01f) a.remaining_ = 0;
         a.arrived_ = onPath && a.remaining_ <= std::max(0.0f, a.stoppingDistance);
+        // Measured by how far it got, not by its velocity: agents pressed against each other keep
+        // their velocity while the crowd pushes them back apart.
+        const float speed = EffectiveSpeed(a);
+        const Vector3 navPos = V(ag->npos);
+        const float moved = std::hypot(navPos.x - a.lastNavPosition_.x, navPos.z - a.lastNavPosition_.z);
+        a.lastNavPosition_ = navPos;
+        const bool heldUp = onPath && !a.arrived_ && ag->nneis > 0 && speed > 0 && dt > 0 &&
+                            a.remaining_ > kFinalApproachRadii * std::max(0.05f, a.radius) &&
+                            moved < kBlockedSpeedShare * speed * dt;
+        if (a.passThroughTime_ > 0) {
+            a.passThroughTime_ = std::max(0.0f, a.passThroughTime_ - dt);
+        } else if (heldUp) {
+            a.blockedTime_ += dt;
+            if (a.blockedTime_ >= kBlockedSeconds) {
+                a.blockedTime_ = 0;
+                a.passThroughTime_ = kPassThroughSeconds;
+            }
+        } else {
+            a.blockedTime_ = std::max(0.0f, a.blockedTime_ - dt);
+        }
         a.lastChangeCount_ = t.changeCount();
+        a.jumped_ = false;
     }
 }
 

@@ -81,6 +81,7 @@ private:
     struct Applied {
         float speed = -1, acceleration = -1, angularSpeed = -1, radius = -1, height = -1;
         int avoidance = -1;
+        bool passThrough = false;
     };
     int crowdIndex_ = -1;
     bool registered_ = false;
@@ -94,6 +95,10 @@ private:
     Vector3 linkStart_, linkEnd_, linkVelocity_;
     uint32_t linkId_ = 0;
     float remaining_ = 0;
+    float blockedTime_ = 0;      // [Units: s] held up by other agents, well below its speed
+    float passThroughTime_ = 0;  // [Units: s] left of walking through other agents to get free
+    Vector3 lastNavPosition_;    // agent position on the mesh after the last update
+    bool jumped_ = false;        // placed, warped or moved from outside since the last update
     uint32_t lastChangeCount_ = 0;
     Applied applied_;
 };

@@ -609,6 +609,13 @@ void PhysicsBackend::SyncAll() {
         SyncBodyProps(b);
         Transform& t = b.rb->transform();
         uint32_t cc = t.changeCount();
+        // A kinematic body whose transform was set to the pose it is also asked to move to (a script or
+        // a navmesh agent drives both): a move with a velocity, not a teleport, unless the transform
+        // was written again since.
+        if (cc != b.lastChange && b.kinematic && b.hasMovePosition && b.moveWithTransform) {
+            if (cc == b.moveChange) b.lastChange = cc;
+            else b.hasMovePosition = b.hasMoveRotation = false;
+        }
         if (cc != b.lastChange) {
             // Moved by the game: a teleport.
             btTransform pose = BodyPose(b);
@@ -658,7 +665,9 @@ void PhysicsBackend::SyncAll() {
 void PhysicsBackend::WriteBack(BodyProxy& b) {
     Transform& t = b.rb->transform();
     const btTransform& tr = b.body->getWorldTransform();
-    t.SetPositionAndRotation(FromBt(tr.getOrigin()), FromBt(tr.getRotation()));
+    // A kinematic move to where its transform already is leaves the transform as it is.
+    if (!(b.kinematic && b.moveWithTransform && t.changeCount() == b.moveChange))
+        t.SetPositionAndRotation(FromBt(tr.getOrigin()), FromBt(tr.getRotation()));
     b.lastChange = t.changeCount();
     for (ColliderProxy* c : b.children)
         if (c) c->lastChange = c->collider->transform().changeCount();
@@ -693,9 +702,8 @@ void PhysicsBackend::Simulate(float dt) {
         BodyProxy& b = *bp;
         bool moved = b.hasMovePosition || b.hasMoveRotation;
         b.hasMovePosition = b.hasMoveRotation = false;
-        if (!b.inWorld) continue;
-        // A sleeping body has not moved since it fell asleep.
-        if ((!b.kinematic && b.body->isActive()) || moved) WriteBack(b);
+        if (b.inWorld && ((!b.kinematic && b.body->isActive()) || moved)) WriteBack(b);  // a sleeping body has not moved
+        b.moveWithTransform = false;
     }
     BuildContacts();
     DispatchEvents();

@@ -73,6 +73,11 @@ struct BodyProxy {
     uint32_t lastChange = 0;
 
     bool hasMovePosition = false, hasMoveRotation = false;
+    // The move was asked for with the transform already set to it (the transform's change count
+    // then): the step moves the body there with a velocity instead of teleporting it. A later write
+    // to the transform before the step is a teleport and drops the move.
+    bool moveWithTransform = false;
+    uint32_t moveChange = 0;
     Vector3 movePosition;
     Quaternion moveRotation;
 };

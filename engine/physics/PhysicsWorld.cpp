@@ -189,13 +189,17 @@ void PhysicsWorld::QueueForce(Rigidbody& rb, Vector3 v, ForceMode mode, bool tor
 void PhysicsWorld::QueueMove(Rigidbody& rb, const Vector3* position, const Quaternion* rotation) {
     BodyProxy* b = rb.proxy_;
     if (!b) return;
+    const Transform& t = rb.transform();
     if (position && IsFiniteVector(*position)) {
         b->hasMovePosition = true;
         b->movePosition = *position;
+        b->moveWithTransform = t.position() == *position;
+        b->moveChange = t.changeCount();
     }
     if (rotation) {
         b->hasMoveRotation = true;
         b->moveRotation = *rotation;
+        b->moveWithTransform = b->moveWithTransform && t.rotation() == *rotation && b->moveChange == t.changeCount();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "engine/core/Log.h"
@@ -29,6 +30,10 @@ bool AcquireDisplay(EGLDisplay& out, std::string& error) {
     SharedDisplay& s = Shared();
     std::lock_guard lock(s.mutex);
     if (s.users == 0) {
+        // llvmpipe bins every frame for a pool of rasteriser threads (one per core) and keeps that
+        // memory: at the first frame of a large scene it costs about 40 MB more at the peak than
+        // rasterising on the calling thread, for the same pixels. The environment still decides.
+        setenv("LP_NUM_THREADS", "0", 0);
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (!getPlatformDisplay) {

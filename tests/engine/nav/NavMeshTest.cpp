@@ -20,6 +20,8 @@
 #include "engine/nav/NavMeshSettings.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/OffMeshLink.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 using namespace engine;
 
@@ -707,4 +709,57 @@ TEST_F(NavFixture, AgentsKeepTheirSpeedRoundCorners) {
     }
     EXPECT_LT(Vector3::Distance(agent.transform().position(), {0, 0, 11}), 0.2f);
     EXPECT_GT(slowest, 5.0f);
+}
+
+// Two agents meeting head-on in a corridor one agent wide would each wait for the other to make way
+// for ever; held up for a moment, they walk through each other and both arrive.
+TEST_F(NavFixture, AgentsMeetingHeadOnInANarrowCorridorBothGetThrough) {
+    Box(input, {-6, 0, 0.8f}, {6, 2, 10}, false);  // walls leave a corridor 1.6 wu wide along x
+    Box(input, {-6, 0, -10}, {6, 2, -0.8f}, false);
+    Bake();
+    NavMeshAgent& east = Agent({-8, 0, 0}, "East");
+    NavMeshAgent& west = Agent({8, 0, 0}, "West");
+    for (NavMeshAgent* a : {&east, &west}) {
+        a->radius = 0.6f;  // far too wide for two abreast on the 0.8 wu of mesh between the walls
+        a->speed = 4;
+    }
+    ASSERT_TRUE(east.SetDestination({8, 0, 0}));
+    ASSERT_TRUE(west.SetDestination({-8, 0, 0}));
+    Frames(1);
+    ASSERT_EQ(east.pathStatus(), NavMeshPathStatus::PathComplete);
+    ASSERT_EQ(west.pathStatus(), NavMeshPathStatus::PathComplete);
+    float closest = 1e9f;
+    bool arrived = RunUntil(12, [&] {
+        closest = std::min(closest, Vector3::Distance(east.transform().position(), west.transform().position()));
+        return east.remainingDistance() < 0.05f && west.remainingDistance() < 0.05f;
+    });
+    EXPECT_TRUE(arrived) << "east at " << east.transform().position().x << ", west at " << west.transform().position().x;
+    EXPECT_LT(Vector3::Distance(east.transform().position(), {8, 0, 0}), 0.2f);
+    EXPECT_LT(Vector3::Distance(west.transform().position(), {-8, 0, 0}), 0.2f);
+    EXPECT_LT(closest, 1.0f);  // closer than their radii allow: one walked through the other
+}
+
+// An agent carrying a kinematic body walks it through the physics step: the body has the agent's
+// velocity (a teleport each frame would leave it at rest) and stays where the agent is.
+TEST_F(NavFixture, KinematicBodyOnAnAgentMovesWithTheAgentsVelocity) {
+    world.time().fixedDeltaTime = kDt;  // one physics step a frame
+    Bake();
+    NavMeshAgent& agent = Agent({-8, 0, 0});
+    agent.speed = 4;
+    auto& body = agent.gameObject().AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    auto& capsule = agent.gameObject().AddComponent<CapsuleCollider>();
+    capsule.radius = 0.3f;
+    capsule.height = 1.8f;
+    ASSERT_TRUE(agent.SetDestination({8, 0, 0}));
+    Frames(90);
+    ASSERT_GT(agent.velocity().x, 3.9f);
+    EXPECT_NEAR(body.velocity().x, agent.velocity().x, 0.1f);
+    EXPECT_NEAR(body.velocity().z, 0, 0.1f);
+    EXPECT_LT(Vector3::Distance(body.position(), agent.transform().position()), 0.1f);
+    // Placed somewhere else from outside, it jumps there without a velocity.
+    agent.transform().SetPosition({0, 0, 6});
+    Frames(1);
+    EXPECT_LT(body.velocity().magnitude(), 4.5f);
+    EXPECT_LT(Vector3::Distance(body.position(), agent.transform().position()), 0.2f);
 }

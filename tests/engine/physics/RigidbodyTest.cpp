@@ -102,6 +102,30 @@ TEST_F(PhysicsTest, ForceModesVelocityAndKinematicSwitch) {
     EXPECT_GT(g.transform().position().y, 19.5f);
 }
 
+// A kinematic body whose transform is set to the pose it is also moved to travels there with the
+// velocity of the move; a write to the transform after the move request is a teleport that wins.
+TEST_F(PhysicsTest, KinematicMoveAlongsideItsTransformKeepsItsVelocity) {
+    GameObject& g = Ball("Carrier", {0, 5, 0}, 0.5f);
+    auto& rb = *g.GetComponent<Rigidbody>();
+    rb.isKinematic = true;
+    Steps(1);
+    for (int i = 1; i <= 5; ++i) {
+        Vector3 p{0.1f * static_cast<float>(i), 5, 0};
+        g.transform().SetPosition(p);
+        rb.MovePosition(p);
+        Steps(1);
+        EXPECT_NEAR(rb.velocity().x, 0.1f / kStep, 1e-3f) << "step " << i;
+        EXPECT_NEAR(g.transform().position().x, p.x, 1e-5f);
+    }
+    g.transform().SetPosition({0.6f, 5, 0});
+    rb.MovePosition({0.6f, 5, 0});
+    g.transform().SetPosition({3, 5, 0});  // teleported after asking for the move
+    Steps(1);
+    EXPECT_NEAR(rb.position().x, 3, 1e-5f);
+    EXPECT_NEAR(g.transform().position().x, 3, 1e-5f);
+    EXPECT_LT(rb.velocity().magnitude(), 1e-3f);
+}
+
 // A fighter walking into a wall gets contact normals and, with the velocity projected on the
 // contact plane, slides along instead of stopping.
 class SlideOnContact final : public Behaviour {
