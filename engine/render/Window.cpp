@@ -4,6 +4,7 @@
 #include <GLES3/gl3.h>
 
 #include "engine/render/RenderDevice.h"
+#include "engine/render/gl/DriverLibraries.h"
 #include "engine/render/gl/GlDevice.h"
 
 namespace engine {
@@ -48,6 +49,7 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int width, int 
         return nullptr;
     }
     SDL_GL_MakeCurrent(w, ctx);
+    gl::KeepDriverLibrariesLoaded();
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     std::unique_ptr<Window> window(new Window());
     window->impl_ = std::make_unique<Impl>();

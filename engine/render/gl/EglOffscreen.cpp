@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/gl/DriverLibraries.h"
 #include "engine/render/gl/GlDevice.h"
 
 namespace engine {
@@ -127,6 +128,7 @@ std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int width, int height,
         error = "cannot make the offscreen context current (EGL_KHR_surfaceless_context missing?)";
         return nullptr;
     }
+    gl::KeepDriverLibrariesLoaded();
     auto device = std::make_unique<gl::GlDevice>(std::make_unique<EglOffscreenSurface>(display, context, width, height),
                                                  msaaSamples, shadowMapSize);
     if (!device->Init(error)) {
