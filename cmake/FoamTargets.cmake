@@ -44,7 +44,9 @@ function(foam_test name)
   if(NOT T_SOURCES)
     return()
   endif()
-  add_executable(${name} ${T_SOURCES})
+  # The device defaults are set in the program itself: a list of environment variables does not survive
+  # gtest_discover_tests' PROPERTIES (only the first reached the tests).
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/DeviceDefaults.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   foam_warnings(${name})
@@ -54,9 +56,7 @@ function(foam_test name)
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
     target_compile_definitions(${name} PRIVATE FOAM_TEST_EMULATOR="${emulator}")
   endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
-    DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # foam_bench(<name> LIBS <targets> [SOURCES <files>])
