@@ -468,6 +468,7 @@ TEST_F(ControlPlayerTest, CameraRigLetsGoDuringADeathAndKeepsItsDistanceBySize) 
     slider.maxValue = 5;
     slider.SetValueWithoutNotify(3);
     custom.OnSliderValueChanged(&slider);
+    player->OnSliderValueChanged(&slider);  // the slider calls both, as in the game scene
     // The distance eases with the size: on its way after a frame, nearly there at 0.3 s, there after a second.
     Frames(1);
     EXPECT_GT(custom.vexloCam->cameraDistance, 8);
