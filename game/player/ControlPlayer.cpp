@@ -205,13 +205,11 @@ void ControlPlayer::GroundedCheck() {
     bool wasGrounded = _grounded;
     _grounded = IsGrounded();
     if (!_grounded && footTrail) footTrail->Play();
-    // A real landing, not a step off a kerb: the ground pushes a standing character down at a steady
-    // speed, so a fall speed alone cannot tell the two apart; the time spent off the ground does.
-    if (_grounded && !wasGrounded && _airTime >= landingAirTime && _verticalVelocity < -2 && !(s && s->dead)) {
+    if (_grounded && !wasGrounded && _verticalVelocity < -2 && !(s && s->dead)) {
+        // A real landing (not a step off a kerb): the puff and its thump.
         if (landingPuff) landingPuff->Play();
         GlobalAudioPlayer::PlaySFXAtPosition("OnLand", p);
     }
-    _airTime = _grounded ? 0 : _airTime + world().time().deltaTime;
     // Footsteps while running on the ground, one per stride of the character's size.
     _footstepDelta -= world().time().deltaTime;
     if (_grounded && speed > 1 && _footstepDelta <= 0 && !(s && s->dead)) {
@@ -390,7 +388,7 @@ FOAM_REFLECT(ControlPlayer, TouchZone, _controller, joystick, _direction, _targe
              _vexloTargetPitch, _mainCameraTransform, JumpHeight, jumpScale, Gravity, JumpTimeout,
              FallTimeout, GroundedOffset, GroundedRadius, GroundLayers, isDoubleJump,
              canDoubleJump, _animIDGrounded, _animIDJump, _animID2ndJump, _animIDFreeFall,
-             _verticalVelocity, _jumpTimeoutDelta, _fallTimeoutDelta, Jumping, stats, footTrail, landingPuff, stepLength, _footstepDelta, landingAirTime, _airTime,
+             _verticalVelocity, _jumpTimeoutDelta, _fallTimeoutDelta, Jumping, stats, footTrail, landingPuff, stepLength, _footstepDelta,
              foamSurfaceAudioEnabled, foamSurfaceAudioResourceFolder, foamSurfaceSfxVolume,
              foamSurfaceMinMoveSpeed, foamSurfaceSoundInterval, foamSurfaceSearchRadius,
              foamSurfaceVerticalTolerance, foamSmallScaleMax, foamLargeScaleMin, bubblePopScale,

@@ -192,8 +192,6 @@ public:
     engine::Ref<engine::ParticleEffect> landingPuff;  // a puff of dust where the character lands
     float stepLength = 1.1f;     // units per footstep sound at size 1 (scaled with the size)
     float _footstepDelta = 0;    // seconds to the next footstep sound
-    float landingAirTime = 0.12f;  // seconds off the ground before touching down is a landing (puff, thump)
-    float _airTime = 0;            // seconds since the ground test last found ground
 
     bool foamSurfaceAudioEnabled = true;
     std::string foamSurfaceAudioResourceFolder = "FoamSurfaceAudio";
