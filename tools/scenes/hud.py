@@ -8,17 +8,17 @@ def start_booster(name, title, color, x, reward):
     """A start-of-game offer: the card, a row, and the button whose advert grants `reward` (the button's
     grandparent is the card, hidden once granted). Low cards: the row of three fits between the progress
     bar and the play button on a wide phone."""
-    return rect(name, (0.5, 0.5), (x, 0), (300, 140),
+    return rect(name, (0.5, 0.5), (x, 0), (300, 130),
                 comps=[image(color, cornerRadius=30)],
-                children=[rect("Title", (0.5, 1), (0, -32), (280, 50), comps=[text(title, 38, bold=True)]),
-                          rect("Row", (0.5, 0), (0, 47), (260, 78),
-                               children=[rect("Get", (0.5, 0.5), (0, 0), (260, 78),
+                children=[rect("Title", (0.5, 1), (0, -30), (280, 50), comps=[text(title, 36, bold=True)]),
+                          rect("Row", (0.5, 0), (0, 42), (260, 70),
+                               children=[rect("Get", (0.5, 0.5), (0, 0), (260, 70),
                                               comps=[image("#FFFFFF", cornerRadius=24), {"type": "Button"}],
                                               children=[rect("Ad", (0, 0.5), (40, 0), (56, 40),
                                                              comps=[image("#FFD23F", cornerRadius=8, raycastTarget=False)],
                                                              children=[rect("Play", (0.5, 0.5), (0, 0), (56, 40),
                                                                             comps=[text("AD", 26, color="#2E2E48", bold=True)])]),
-                                                        rect("Label", (0.5, 0.5), (30, 0), (180, 78),
+                                                        rect("Label", (0.5, 0.5), (30, 0), (180, 70),
                                                              comps=[text("免费领取", 34, color="#2E2E48", bold=True)])])])],
                 )
 
@@ -144,7 +144,7 @@ def hud():
         sound_toggle("MusicToggle", "音乐", -155, 1),
         sound_toggle("SfxToggle", "音效", -425, 0),
         # How far along the course: the bar fills towards the flag; the count is the checkpoints behind.
-        rect("Progress", (0.5, 1), (-40, -260), (520, 30),
+        rect("Progress", (0.5, 1), (-40, -250), (520, 30),
              comps=[image("#00000060", cornerRadius=15, raycastTarget=False),
                     {"type": "CourseProgress", "player": "@/Player#Stats", "fill": "@/Canvas/Progress/Fill#Image",
                      "checkpointsTxt": "@/Canvas/Progress/Checkpoints/Count#Text", "finish": "@/Course/EndGame#Transform"}],
@@ -187,14 +187,14 @@ def hud():
         # The start screen, from the top: the counters, the progress bar, the offers, the play button, and
         # below them the character's head. All hang from the top edge, so they keep their order and gaps on
         # short wide screens and stay above the character on tall ones.
-        rect("PlayButton", (0.5, 1), (0, -515), (340, 110),
+        rect("PlayButton", (0.5, 1), (0, -480), (340, 100),
              comps=[image("#4CD964", cornerRadius=40), {"type": "PanelSwitch"}, {"type": "BtnAnim", "btn": "@/Canvas/PlayButton#Button"},
                     {"type": "Button", "onClick": [{"target": "@/GameManager#GameManager", "operation": "StartGame"},
                                                    {"target": "@/Canvas/PlayButton#PanelSwitch", "operation": "Hide"},
                                                    {"target": "@/Canvas/StartBoosters#PanelSwitch", "operation": "Hide"}]}],
-             children=[rect("Label", (0.5, 0.5), (0, 0), (340, 110), comps=[text("开始游戏", 56, bold=True)])]),
+             children=[rect("Label", (0.5, 0.5), (0, 0), (340, 100), comps=[text("开始游戏", 56, bold=True)])]),
         # The start-of-game offers, shown with the play button, under the progress bar.
-        rect("StartBoosters", (0.5, 1), (0, -375), (1000, 140), comps=[{"type": "PanelSwitch"}],
+        rect("StartBoosters", (0.5, 1), (0, -355), (1000, 130), comps=[{"type": "PanelSwitch"}],
              children=[start_booster("Speed", "双倍速度", "#3FA9F5E0", -340, "SpeedBooster"),
                        start_booster("Lives", "生命+2", "#FF6F91E0", 0, "AddHp"),
                        start_booster("Shield", "护盾", "#9B59B6E0", 340, "Addshield")]),
@@ -202,7 +202,9 @@ def hud():
         # The tip line on a dark plate (shown with a tip only), clear of the top rows.
         rect("TipPlate", (0.5, 1), (0, -340), (1000, 100), active=False,
              comps=[image("#2E2E48C8", cornerRadius=30, raycastTarget=False)]),
-        rect("Tip", (0.5, 1), (0, -340), (960, 100), comps=[text("", 44, color="#FFF6A0", bold=True, wrap=True)]),
+        # Touches go through the tip to the offers under it.
+        rect("Tip", (0.5, 1), (0, -340), (960, 100),
+             comps=[dict(text("", 44, color="#FFF6A0", bold=True, wrap=True), raycastTarget=False)]),
         rect("Loser", (0.5, 0.5), (0, 0), (900, 600), active=False,
              comps=[image("#2E2E48E8", cornerRadius=40), {"type": "PanelSwitch"},
                     {"type": "LoserPopUP", "rect": "@/Canvas/Loser#RectTransform"}],
