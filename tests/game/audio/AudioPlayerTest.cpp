@@ -180,6 +180,9 @@ TEST_F(AudioPlayerTest, TheMusicCarriesOnIntoTheNextSceneAtThatScenesVolume) {
     EXPECT_GT(game.MusicSource->time(), playedFor) << "not restarted";
     EXPECT_NEAR(game.MusicSource->volume, 0.35f * 0.5f, 1e-5f);
     EXPECT_EQ(Positioned("Music"), 1) << "never two tracks at once";
+    game.ToggleSound(true);
+    EXPECT_FLOAT_EQ(music->GetComponent<AudioSource>()->volume, 0) << "the toggle mutes the carried track";
+    game.ToggleSound(true);
 
     std::shared_ptr<AudioClip> other = Beep(2);
     AudioPlayer& third = nextScene("Other", other);
