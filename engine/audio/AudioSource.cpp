@@ -119,5 +119,6 @@ void AudioSource::Sync(AudioSystem& system, AudioDevice& device) {
 FOAM_REFLECT(AudioSource, clip, volume, pitch, loop, spatialBlend, minDistance, maxDistance, mute, outputGroup,
              playOnAwake)
 FOAM_METHODS(AudioSource, Play, Stop)
+FOAM_PROPERTIES(AudioSource, isPlaying, time)
 
 }  // namespace engine

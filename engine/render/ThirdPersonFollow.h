@@ -19,6 +19,12 @@ public:
                      Quaternion& rotation);
     // Forgets the damping history: the next pose snaps to the target.
     void ResetDamping() { hasPrevious_ = false; }
+    // Moves the remembered target by `offset` (world units), so that much of the target's next move is
+    // followed at once instead of damped: for moves the view must keep up with, such as the target
+    // point rising as a character grows. Nothing happens before the first pose.
+    void ShiftDampingHistory(Vector3 offset) {
+        if (hasPrevious_) previousTarget_ = previousTarget_ + offset;
+    }
 
     Vector3 damping{0.1f, 0.5f, 0.3f};       // seconds, >= 0
     Vector3 shoulderOffset{0.5f, -0.4f, 0};  // units, in the target's heading frame

@@ -91,9 +91,44 @@ void AudioPlayer::playSFXAtPosition(const std::string& name, Vector3 worldPositi
     if (!found) Log("no sfx found with name: " + name);
 }
 
+namespace {
+// The same track: one clip object, or the same file loaded again for another scene.
+bool SameTrack(const AudioClip* a, const AudioClip* b) {
+    return a == b || (a && b && a->name() == b->name() && a->frames() == b->frames());
+}
+}  // namespace
+
+bool AudioPlayer::AdoptCarriedMusic() {
+    for (GameObject* root : world().persistentScene().GetRootGameObjects()) {
+        if (root->name() != "Music") continue;
+        if (auto* s = root->GetComponent<AudioSource>()) {
+            music = root;
+            MusicSource = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AudioPlayer::KeepCarriedMusic(const std::string& name) {
+    const AudioItem* entry = nullptr;  // the last row of the name is the one that would play
+    for (const AudioItem& item : AudioList)
+        if (item.name == name) entry = &item;
+    if (!entry || entry->clip.empty() || !MusicSource || !MusicSource->isPlaying()) return false;
+    if (!SameTrack(MusicSource->clip.get(), entry->clip[0].get())) return false;
+    MusicSource->loop = true;
+    MusicSource->volume = musicVolume * entry->volume;
+    return true;
+}
+
 void AudioPlayer::playMusic(const std::string& name) {
+    // The music object outlives scene loads. A player that has none of its own yet takes over the one
+    // the scene before left (the loading screen's): the same track carries on where it is, at this
+    // player's volume; any other is replaced like this player's own music.
+    if (!music && AdoptCarriedMusic() && KeepCarriedMusic(name)) return;
     if (music) world().Destroy(music.get());
     GameObject& g = world().CreateGameObject("Music");
+    world().DontDestroyOnLoad(g);
     AudioSource& s = g.AddComponent<AudioSource>();
     s.playOnAwake = false;
     music = &g;

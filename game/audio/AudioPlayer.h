@@ -19,6 +19,9 @@ public:
     void playSFX(const std::string& name);
     void playSFXAtPosition(const std::string& name, engine::Vector3 worldPosition);
     void playSFXAtPosition(const std::string& name, engine::Vector3 worldPosition, engine::Transform* parent);
+    // Replaces the music with the entry's first clip, looping. The music object outlives scene loads;
+    // the first call of a player takes over the one the last scene left and keeps it playing when it
+    // is the same track (so the loading screen's music carries on into the game), else replaces it.
     void playMusic(const std::string& name);
     void ToggleSound(bool isMusic);  // bound to the two toggles: true for music, false for effects
     void CheckToggleOnStart();
@@ -39,5 +42,7 @@ protected:
     void Start() override;
 
 private:
+    bool AdoptCarriedMusic();                    // true when a music object of an earlier scene was found
+    bool KeepCarriedMusic(const std::string& name);  // true when it plays `name`'s track, now at our volume
     void SetKnob(engine::RectTransform* knob, bool on, bool animate);
 };

@@ -32,10 +32,11 @@ def hud_children():
         rect("ServiceButtons", (0.5, 0), (0, 50), (0, 0),
              children=[service_button(n, c, 225 * i - 337) for i, (n, c) in enumerate(SERVICE_BUTTONS)]),
         # Opens the treasure box of the current orientation.
-        rect("TreasureChest", (0, 1), (265, -165), (110, 110),
+        # Beside the shop button, a little clear of the lives counter above it.
+        rect("TreasureChest", (0, 1), (265, -170), (100, 100),
              comps=[image("#FFB000", cornerRadius=30),
                     {"type": "Button", "onClick": [{"target": "@/TreasureBox#TreasureBox", "operation": "ShowBoxHanler"}]}],
-             children=[rect("Label", (0.5, 0.5), (0, 0), (110, 110), comps=[text("宝箱", 38, color="#5A3200", bold=True)])]),
+             children=[rect("Label", (0.5, 0.5), (0, 0), (100, 100), comps=[text("宝箱", 38, color="#5A3200", bold=True)])]),
         # The countdown before an interstitial: label (child 0) and draining ring (child 1).
         rect("InterCountdown", (0.5, 1), (0, -260), (140, 140), active=False, comps=[{"type": "CDInter"}],
              children=[rect("Label", (0.5, 0.5), (0, 0), (140, 140), comps=[text("5s", 44, bold=True)]),

@@ -6,30 +6,33 @@ from shop_ui import shop_button, shop_panel
 
 def start_booster(name, title, color, x, reward):
     """A start-of-game offer: the card, a row, and the button whose advert grants `reward` (the button's
-    grandparent is the card, hidden once granted)."""
-    return rect(name, (0.5, 0.5), (x, 220), (300, 260),
+    grandparent is the card, hidden once granted). Low cards: the row of three fits between the progress
+    bar and the play button on a wide phone."""
+    return rect(name, (0.5, 0.5), (x, 0), (300, 130),
                 comps=[image(color, cornerRadius=30)],
-                children=[rect("Title", (0.5, 1), (0, -55), (280, 70), comps=[text(title, 42, bold=True)]),
-                          rect("Row", (0.5, 0), (0, 70), (260, 100),
-                               children=[rect("Get", (0.5, 0.5), (0, 0), (260, 100),
+                children=[rect("Title", (0.5, 1), (0, -30), (280, 50), comps=[text(title, 36, bold=True)]),
+                          rect("Row", (0.5, 0), (0, 42), (260, 70),
+                               children=[rect("Get", (0.5, 0.5), (0, 0), (260, 70),
                                               comps=[image("#FFFFFF", cornerRadius=24), {"type": "Button"}],
                                               children=[rect("Ad", (0, 0.5), (40, 0), (56, 40),
                                                              comps=[image("#FFD23F", cornerRadius=8, raycastTarget=False)],
                                                              children=[rect("Play", (0.5, 0.5), (0, 0), (56, 40),
                                                                             comps=[text("AD", 26, color="#2E2E48", bold=True)])]),
-                                                        rect("Label", (0.5, 0.5), (30, 0), (180, 100),
+                                                        rect("Label", (0.5, 0.5), (30, 0), (180, 70),
                                                              comps=[text("免费领取", 34, color="#2E2E48", bold=True)])])])],
                 )
 
 
 def sound_toggle(name, label, x, is_music):
-    return rect(name, (1, 1), (x, -165), (150, 60),
-                comps=[image("#00000050", cornerRadius=30),
+    """A sound switch: its label and the track with the knob on one dark plate, all of it one button."""
+    return rect(name, (1, 1), (x, -165), (250, 60),
+                comps=[image("#00000040", cornerRadius=30),
                        {"type": "Button", "onClick": [{"target": "@/Audio#AudioPlayer", "operation": "ToggleSound", "arg": is_music}]}],
-                children=[rect("Track", (0, 0), (0, 0), (0, 0), pivot=(0, 0), anchor_max=(1, 1),
+                children=[rect("Track", (1, 0.5), (0, 0), (150, 60), pivot=(1, 0.5),
+                               comps=[image("#00000050", cornerRadius=30, raycastTarget=False)],
                                children=[rect("Knob", (0.5, 0.5), (0, 0), (56, 56), pivot=(0, 0.5),
                                               comps=[image("#FFFFFF", cornerRadius=28, raycastTarget=False)])]),
-                          rect("Label", (0, 0.5), (-50, 0), (90, 60), comps=[text(label, 34, bold=True)])])
+                          rect("Label", (0, 0.5), (50, 0), (90, 60), comps=[text(label, 34, bold=True)])])
 
 
 def booster(name, label, color, y, operation):
@@ -138,14 +141,10 @@ def hud():
         rect("CountEnemy", (0.5, 1), (0, -450), (600, 80), comps=[text("", 48, color="#FFFFFF", bold=True)]),
         rect("Coins", (0.5, 0.5), (0, 0), (10, 10)),
         # The two sound toggles: a track with a knob that slides to "on" (left) or "off" (right).
-        sound_toggle("MusicToggle", "音乐", -105, 1),
-        sound_toggle("SfxToggle", "音效", -355, 0),
-        # The tip line on a dark plate (shown with a tip only), clear of the top rows.
-        rect("TipPlate", (0.5, 1), (0, -340), (1000, 100), active=False,
-             comps=[image("#2E2E48C8", cornerRadius=30, raycastTarget=False)]),
-        rect("Tip", (0.5, 1), (0, -340), (960, 100), comps=[text("", 44, color="#FFF6A0", bold=True, wrap=True)]),
+        sound_toggle("MusicToggle", "音乐", -155, 1),
+        sound_toggle("SfxToggle", "音效", -425, 0),
         # How far along the course: the bar fills towards the flag; the count is the checkpoints behind.
-        rect("Progress", (0.5, 1), (-40, -240), (520, 30),
+        rect("Progress", (0.5, 1), (-40, -250), (520, 30),
              comps=[image("#00000060", cornerRadius=15, raycastTarget=False),
                     {"type": "CourseProgress", "player": "@/Player#Stats", "fill": "@/Canvas/Progress/Fill#Image",
                      "checkpointsTxt": "@/Canvas/Progress/Checkpoints/Count#Text", "finish": "@/Course/EndGame#Transform"}],
@@ -176,6 +175,8 @@ def hud():
                          {"target": "@/TutorialController#TutorialController", "operation": "OnSliderValueChanged", "pass": "sender"}]}],
              children=[rect("Fill", (0, 0), (0, 0), (0, 0), pivot=(0.5, 0), anchor_max=(1, 1), comps=[image("#4CD964C0", cornerRadius=30, raycastTarget=False)]),
                        rect("Handle", (0.5, 1), (0, 0), (90, 90), comps=[image("#FFFFFF", cornerRadius=45, raycastTarget=False)]),
+                       # On a plate of its own: the label stands over the sky or the course.
+                       rect("LabelPlate", (0.5, 1), (0, 75), (110, 50), comps=[image("#00000050", cornerRadius=20, raycastTarget=False)]),
                        rect("Label", (0.5, 1), (0, 75), (160, 50), comps=[text("大小", 36, bold=True)]),
                        rect("Min", (0.5, 0), (60, 20), (10, 10)),
                        rect("Max", (0.5, 1), (60, -20), (10, 10))]),
@@ -183,18 +184,27 @@ def hud():
         rect("Finger", (0, 0), (170, 610), (90, 90),
              comps=[image("#FFFFFF", cornerRadius=20, raycastTarget=False), {"type": "fingerScript"}],
              children=[rect("Tip", (0.5, 1), (0, 10), (30, 40), comps=[image("#FFD1B3", cornerRadius=12, raycastTarget=False)])]),
-        # Under the offers and above the character's head: the character stays in view.
-        rect("PlayButton", (0.5, 0.5), (0, 10), (340, 130),
+        # The start screen, from the top: the counters, the progress bar, the offers, the play button, and
+        # below them the character's head. All hang from the top edge, so they keep their order and gaps on
+        # short wide screens and stay above the character on tall ones.
+        rect("PlayButton", (0.5, 1), (0, -480), (340, 100),
              comps=[image("#4CD964", cornerRadius=40), {"type": "PanelSwitch"}, {"type": "BtnAnim", "btn": "@/Canvas/PlayButton#Button"},
                     {"type": "Button", "onClick": [{"target": "@/GameManager#GameManager", "operation": "StartGame"},
                                                    {"target": "@/Canvas/PlayButton#PanelSwitch", "operation": "Hide"},
                                                    {"target": "@/Canvas/StartBoosters#PanelSwitch", "operation": "Hide"}]}],
-             children=[rect("Label", (0.5, 0.5), (0, 0), (340, 130), comps=[text("开始游戏", 56, bold=True)])]),
-        # The start-of-game offers, shown with the play button.
-        rect("StartBoosters", (0.5, 0.5), (0, 0), (1000, 300), comps=[{"type": "PanelSwitch"}],
+             children=[rect("Label", (0.5, 0.5), (0, 0), (340, 100), comps=[text("开始游戏", 56, bold=True)])]),
+        # The start-of-game offers, shown with the play button, under the progress bar.
+        rect("StartBoosters", (0.5, 1), (0, -355), (1000, 130), comps=[{"type": "PanelSwitch"}],
              children=[start_booster("Speed", "双倍速度", "#3FA9F5E0", -340, "SpeedBooster"),
                        start_booster("Lives", "生命+2", "#FF6F91E0", 0, "AddHp"),
                        start_booster("Shield", "护盾", "#9B59B6E0", 340, "Addshield")]),
+        # Tips show over the offers (a tapped offer without an advert says so here).
+        # The tip line on a dark plate (shown with a tip only), clear of the top rows.
+        rect("TipPlate", (0.5, 1), (0, -340), (1000, 100), active=False,
+             comps=[image("#2E2E48C8", cornerRadius=30, raycastTarget=False)]),
+        # Touches go through the tip to the offers under it.
+        rect("Tip", (0.5, 1), (0, -340), (960, 100),
+             comps=[dict(text("", 44, color="#FFF6A0", bold=True, wrap=True), raycastTarget=False)]),
         rect("Loser", (0.5, 0.5), (0, 0), (900, 600), active=False,
              comps=[image("#2E2E48E8", cornerRadius=40), {"type": "PanelSwitch"},
                     {"type": "LoserPopUP", "rect": "@/Canvas/Loser#RectTransform"}],

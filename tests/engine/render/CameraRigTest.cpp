@@ -92,6 +92,29 @@ TEST(CameraRig, DampingTrailsThenCatchesUp) {
     EXPECT_NEAR(rig.camera->transform().position().x, 10.0f, 0.01f);
 }
 
+TEST(CameraRig, ShiftedDampingHistoryFollowsThatPartOfAMoveAtOnce) {
+    Rig rig;
+    rig.body->shoulderOffset = Vector3::zero();
+    rig.body->verticalArmLength = 0;
+    rig.body->cameraDistance = 0;
+    rig.body->damping = {0.5f, 0.5f, 0.5f};
+    rig.world.Step(1.0f / 60.0f);
+    // The target jumps 3 up and 10 across; only the rise is handed over, the rest is still damped.
+    rig.target.transform().SetPosition({10, 3, 0});
+    rig.body->ShiftDampingHistory({0, 3, 0});
+    rig.world.Step(1.0f / 60.0f);
+    Vector3 p = rig.camera->transform().position();
+    EXPECT_NEAR(p.y, 3.0f, 1e-5f);
+    EXPECT_GT(p.x, 0.0f);
+    EXPECT_LT(p.x, 2.0f);
+
+    // Before the first pose there is no history to move: the first pose snaps as always.
+    rig.body->ResetDamping();
+    rig.body->ShiftDampingHistory({100, 0, 0});
+    rig.world.Step(1.0f / 60.0f);
+    EXPECT_TRUE(rig.camera->transform().position() == Vector3(10, 3, 0));
+}
+
 TEST(CameraRig, HigherPriorityWinsAndMainCameraNeedsTheTag) {
     Rig rig;
     GameObject& other = rig.world.CreateGameObject("Other");

@@ -143,3 +143,51 @@ TEST_F(AudioPlayerTest, TogglesStartOffFromASavedZeroAndShowTheirPictures) {
     EXPECT_FLOAT_EQ(prefs.GetFloat("sfx", -1), 0.9f);
     EXPECT_FLOAT_EQ(prefs.GetFloat("music", -1), 0);
 }
+
+TEST_F(AudioPlayerTest, TheMusicCarriesOnIntoTheNextSceneAtThatScenesVolume) {
+    Frames(30);  // half a second of "BGM" on the first scene's player
+    Scene* first = player->gameObject().scene();
+    ASSERT_NE(first, nullptr);
+    GameObject* music = player->music.get();
+    ASSERT_NE(music, nullptr);
+    float playedFor = player->MusicSource->time();
+    ASSERT_GT(playedFor, 0.3f);
+    PlayerPrefs::Of(world).SetFloat("music", 0.35f);  // the next scene's player reads its own volume
+    const std::vector<AudioItem> table = player->AudioList;  // the first player goes with its scene
+    const GameSettings settings = player->settings;
+
+    // The next scene's player with the same table, and one whose "BGM" is another track.
+    auto nextScene = [&](const char* name, std::shared_ptr<AudioClip> bgm) -> AudioPlayer& {
+        Scene* before = world.activeScene();
+        Scene& scene = world.CreateScene(name);
+        world.SetActiveScene(scene);
+        GameObject& g = world.CreateGameObject("Audio");
+        g.SetActive(false);
+        g.AddComponent<AudioSource>().playOnAwake = false;
+        AudioPlayer& next = g.AddComponent<AudioPlayer>();
+        next.settings = settings;
+        next.AudioList = table;
+        if (bgm) next.AudioList.back().clip = {bgm};
+        g.SetActive(true);
+        world.UnloadScene(*before);
+        Frames(1);
+        return next;
+    };
+    AudioPlayer& game = nextScene("Game", nullptr);
+    EXPECT_EQ(game.music.get(), music) << "the same music object, taken over";
+    ASSERT_TRUE(game.MusicSource);
+    EXPECT_TRUE(game.MusicSource->isPlaying());
+    EXPECT_GT(game.MusicSource->time(), playedFor) << "not restarted";
+    EXPECT_NEAR(game.MusicSource->volume, 0.35f * 0.5f, 1e-5f);
+    EXPECT_EQ(Positioned("Music"), 1) << "never two tracks at once";
+    game.ToggleSound(true);
+    EXPECT_FLOAT_EQ(music->GetComponent<AudioSource>()->volume, 0) << "the toggle mutes the carried track";
+    game.ToggleSound(true);
+
+    std::shared_ptr<AudioClip> other = Beep(2);
+    AudioPlayer& third = nextScene("Other", other);
+    ASSERT_TRUE(third.MusicSource);
+    EXPECT_EQ(third.MusicSource->clip, other) << "another track replaces the carried one";
+    Frames(1);
+    EXPECT_EQ(Positioned("Music"), 1);
+}

@@ -21,6 +21,7 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "game/audio/AudioPlayer.h"
 #include "game/economy/GameManager.h"
 #include "game/player/ButtonArea.h"
 #include "game/player/FixedTouchField.h"
@@ -467,6 +468,7 @@ TEST_F(ControlPlayerTest, CameraRigLetsGoDuringADeathAndKeepsItsDistanceBySize) 
     slider.minValue = 2;
     slider.maxValue = 5;
     slider.SetValueWithoutNotify(3);
+    player->OnSliderValueChanged(&slider);  // the slider calls both, as in the game scene
     custom.OnSliderValueChanged(&slider);
     // The distance eases with the size: on its way after a frame, nearly there at 0.3 s, there after a second.
     Frames(1);
@@ -476,4 +478,50 @@ TEST_F(ControlPlayerTest, CameraRigLetsGoDuringADeathAndKeepsItsDistanceBySize) 
     EXPECT_GT(custom.vexloCam->cameraDistance, 11.7f);
     Frames(42);
     EXPECT_FLOAT_EQ(custom.vexloCam->cameraDistance, 12);
+}
+
+TEST_F(ControlPlayerTest, ALandingThumpsButAStepOffAKerbDoesNot) {
+    GameObject& audio = world.CreateGameObject("Audio");
+    audio.SetActive(false);
+    audio.AddComponent<AudioSource>().playOnAwake = false;
+    auto& sounds = audio.AddComponent<AudioPlayer>();
+    for (const char* name : {"OnLand", "Footstep"}) {
+        AudioItem row;
+        row.name = name;
+        row.clip = {AudioClip::FromSamples(name, 1, 8000, std::vector<int16_t>(8000 * 2, 1000))};  // 2 s
+        sounds.AudioList.push_back(row);
+    }
+    audio.SetActive(true);
+    auto thumps = [&] {
+        int n = 0;
+        world.VisitObjects(true, [&](GameObject& o) {
+            n += o.name() == "OnLand";
+            return true;
+        });
+        return n;
+    };
+
+    // Walking off a kerb a little higher than a step is no landing.
+    GameObject& kerb = world.CreateGameObject("Kerb");
+    kerb.transform().SetPosition({0, 0.2f, -5.5f});
+    kerb.AddComponent<BoxCollider>().size = {10, 0.4f, 10};
+    player->Teleport({0, 0.45f, -2});
+    Frames(10);
+    ASSERT_TRUE(player->Grounded());
+    Input::Of(world).SetStick({0, 1});
+    Frames(40);
+    Input::Of(world).SetStick({0, 0});
+    Frames(10);
+    ASSERT_GT(player->transform().position().z, 0.5f) << "walked off the kerb";
+    ASSERT_LT(player->transform().position().y, 0.15f) << "down on the floor";
+    EXPECT_EQ(thumps(), 0);
+
+    // A drop from a jump's height lands with one thump.
+    player->Teleport({20, 3, 0});
+    Frames(2);
+    ASSERT_FALSE(player->Grounded());
+    for (int frame = 0; frame < 120 && !player->Grounded(); ++frame) Frames(1);
+    ASSERT_TRUE(player->Grounded());
+    Frames(5);
+    EXPECT_EQ(thumps(), 1);
 }
