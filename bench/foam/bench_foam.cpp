@@ -42,7 +42,7 @@ struct FoamSheet {
         side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
         float extent = side * kSpacing;
         floor.transform().SetPosition({extent / 2, -0.5f, extent / 2});
-        floor.AddComponent<BoxCollider>().size = {extent, 1, extent};
+        floor.AddComponent<BoxCollider>().SetSize({extent, 1, extent});
         std::shared_ptr<Mesh> dome = MeshBuilder::Dome();
         GameObject& sheet = world->CreateGameObject("BubbleSheet");
         for (int i = 0; i < count; ++i) {

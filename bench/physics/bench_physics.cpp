@@ -27,13 +27,13 @@ void BuildField(World& world) {
             GameObject& g = world.CreateGameObject("Tile");
             float bump = ((x * 7 + z * 13) % 5) * 0.04f;
             g.transform().SetPosition({x * 2.0f, -0.5f + bump, z * 2.0f});
-            g.AddComponent<BoxCollider>().size = {2, 1, 2};
+            g.AddComponent<BoxCollider>().SetSize({2, 1, 2});
         }
     for (int i = 0; i < 400; ++i) {
         GameObject& g = world.CreateGameObject("Crate");
         float x = float((i * 37) % 78) + 1.0f, z = float((i * 53) % 78) + 1.0f;
         g.transform().SetPositionAndRotation({x, 0.6f, z}, Quaternion::Euler(0, float(i * 17 % 90), 0));
-        g.AddComponent<BoxCollider>().size = {0.8f, 1.2f, 0.8f};
+        g.AddComponent<BoxCollider>().SetSize({0.8f, 1.2f, 0.8f});
     }
 }
 
@@ -46,7 +46,7 @@ void BM_MoversOverStaticField(benchmark::State& state) {
         GameObject& g = world.CreateGameObject("Mover");
         g.transform().SetPosition({float(i % 10) * 6.5f + 9, 0.3f, float(i / 10) * 14.0f + 9});
         auto& cc = g.AddComponent<CharacterController>();
-        cc.center = {0, 1, 0};
+        cc.SetCenter({0, 1, 0});
         movers.push_back(&cc);
     }
     physics.SyncTransforms();
@@ -142,13 +142,13 @@ void BM_BodiesOnConveyor(benchmark::State& state) {
     PhysicsWorld& physics = PhysicsWorld::Of(world);
     GameObject& beltObject = world.CreateGameObject("Belt");
     beltObject.transform().SetPosition({0, -0.5f, 0});
-    beltObject.AddComponent<BoxCollider>().size = {400, 1, 30};
+    beltObject.AddComponent<BoxCollider>().SetSize({400, 1, 30});
     Belt& belt = beltObject.AddComponent<Belt>();
     std::vector<Rigidbody*> bodies;
     for (int i = 0; i < 100; ++i) {
         GameObject& g = world.CreateGameObject("Rider");
         g.transform().SetPosition({float(i % 20) * 1.5f - 15, 0.5f, float(i / 20) * 1.5f - 3});
-        g.AddComponent<BoxCollider>().size = {1, 1, 1};
+        g.AddComponent<BoxCollider>().SetSize({1, 1, 1});
         auto& rb = g.AddComponent<Rigidbody>();
         rb.constraints = FreezeRotation;
         bodies.push_back(&rb);

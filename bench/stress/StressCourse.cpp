@@ -209,7 +209,7 @@ private:
 engine::GameObject& StaticBox(engine::World& world, const char* name, engine::Vector3 centre, engine::Vector3 size) {
     engine::GameObject& g = world.CreateGameObject(name);
     g.transform().SetPosition(centre);
-    g.AddComponent<engine::BoxCollider>().size = size;
+    g.AddComponent<engine::BoxCollider>().SetSize(size);
     return g;
 }
 
@@ -264,8 +264,8 @@ bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, st
         engine::GameObject& g = world.CreateGameObject("Mover");
         g.transform().SetPosition(c);
         auto& cc = g.AddComponent<engine::CharacterController>();
-        cc.radius = kRadius;
-        cc.height = kHeight;
+        cc.SetRadius(kRadius);
+        cc.SetHeight(kHeight);
         auto& m = g.AddComponent<StressMover>();
         m.course = &course;
         movers.push_back(&m);
@@ -291,8 +291,8 @@ bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, st
         g.transform().SetPosition(layout.agents[k]);
         g.AddComponent<engine::Rigidbody>().isKinematic = true;
         auto& capsule = g.AddComponent<engine::CapsuleCollider>();
-        capsule.radius = kRadius;
-        capsule.height = kHeight;
+        capsule.SetRadius(kRadius);
+        capsule.SetHeight(kHeight);
         auto& a = g.AddComponent<engine::NavMeshAgent>();
         a.speed = kSpeed;
         // The anchor's agents set their velocity to the full speed towards the next corner every frame:

@@ -15,7 +15,9 @@ void GameObject::SetLayer(int layer) {
         LogWarning("GameObject '{}': layer {} is outside 0..31, clamped", name_, layer);
         layer = layer < 0 ? 0 : 31;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    if (transform_) transform_->NotePhysicsChange();
 }
 
 void GameObject::SetTag(std::string tag) {

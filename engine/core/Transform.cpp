@@ -119,8 +119,19 @@ void Transform::SetLocalScale(Vector3 s) {
     MarkDirty();
 }
 
+Transform::~Transform() {
+    if (physicsSlot_ >= 0) world().physicsChanges_[static_cast<size_t>(physicsSlot_)] = nullptr;
+}
+
+void Transform::QueuePhysicsChange() {
+    auto& list = world().physicsChanges_;
+    physicsSlot_ = static_cast<int32_t>(list.size());
+    list.push_back(this);
+}
+
 void Transform::MarkDirty() {
     ++changeCount_;
+    NotePhysicsChange();
     if (dirty_) {
         // Descendants are already dirty, but their change counters must still move.
         for (Transform* c : children_) c->MarkDirty();

@@ -69,12 +69,27 @@ public:
 
     uint32_t changeCount() const { return changeCount_; }
 
+    // Physics hooks. While physics has colliders or bodies registered on this object, every change
+    // of its world placement lists the transform once in its world's physics change list (see
+    // World::TakePhysicsChanges); NotePhysicsChange() lists it for the other changes physics reads
+    // (the object's layer, collider shape fields). Without users nothing is listed.
+    void AddPhysicsUser() { ++physicsUsers_; }
+    void RemovePhysicsUser() {
+        if (physicsUsers_ > 0) --physicsUsers_;
+    }
+    void NotePhysicsChange() {
+        if (physicsUsers_ > 0 && physicsSlot_ < 0) QueuePhysicsChange();
+    }
+
+    ~Transform() override;
+
 private:
     friend class World;
     friend class GameObject;
     void MarkDirty();
     void UpdateWorld() const;
     void DetachFromParent();
+    void QueuePhysicsChange();
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -85,6 +100,8 @@ private:
     mutable Quaternion worldRotation_;
     mutable bool dirty_ = true;
     uint32_t changeCount_ = 0;
+    uint32_t physicsUsers_ = 0;
+    int32_t physicsSlot_ = -1;  // index in the world's physics change list while listed
 };
 
 template <typename T>

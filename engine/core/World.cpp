@@ -782,6 +782,13 @@ int World::LayerFromName(std::string_view name) const {
     return -1;
 }
 
+void World::TakePhysicsChanges(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(physicsChanges_);
+    for (Transform* t : out)
+        if (t) t->physicsSlot_ = -1;
+}
+
 std::string_view World::LayerName(int layer) const {
     if (layer < 0 || layer >= static_cast<int>(layerNames_.size())) return {};
     return layerNames_[static_cast<size_t>(layer)];

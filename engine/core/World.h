@@ -204,6 +204,10 @@ public:
     std::string_view LayerName(int layer) const;                  // "" outside 0..31 or unnamed
     static const std::vector<std::string>& BuiltinLayerNames();
 
+    // Moves the transforms listed by Transform::NotePhysicsChange since the last call into `out`
+    // (cleared first), each once, in the order they were listed; null where one was destroyed since.
+    void TakePhysicsChanges(std::vector<Transform*>& out);
+
     // Number of objects alive in the world (templates included); for tests and dumps.
     size_t objectCount() const { return objects_.size(); }
 
@@ -267,6 +271,7 @@ private:
     std::vector<std::string> layerNames_ = BuiltinLayerNames();
     Resources resources_{*this};
     std::vector<std::unique_ptr<GameObject>> objects_;  // owning; order of creation
+    std::vector<Transform*> physicsChanges_;             // see TakePhysicsChanges
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;
     Scene* activeScene_ = nullptr;

@@ -18,7 +18,7 @@ void GatherStaticColliders(World& world, const NavMeshBuildSettings& settings, N
         colliders.clear();
         g.GetComponents<Collider>(colliders);
         for (Collider* c : colliders) {
-            if (!c->enabled() || c->isTrigger || dynamic_cast<CharacterController*>(c) || c->attachedRigidbody()) continue;
+            if (!c->enabled() || c->isTrigger() || dynamic_cast<CharacterController*>(c) || c->attachedRigidbody()) continue;
             Collider::Shape s = c->shape();
             const Matrix4x4& m = g.transform().localToWorldMatrix();
             Vector3 half;

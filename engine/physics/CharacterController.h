@@ -33,19 +33,27 @@ public:
 
     Shape shape() const override;
 
-    Vector3 center;             // local offset of the capsule's centre
-    float radius = 0.5f;        // local units, > 0
-    float height = 2.0f;        // local units, total, at least 2 * radius
+    Vector3 center() const { return center_; }  // local offset of the capsule's centre
+    float radius() const { return radius_; }    // local units, > 0
+    float height() const { return height_; }    // local units, total, at least 2 * radius
+    void SetCenter(Vector3 value) { SetShapeField(center_, value); }
+    void SetRadius(float value) { SetShapeField(radius_, value); }
+    void SetHeight(float value) { SetShapeField(height_, value); }
     float slopeLimit = 45.0f;   // degrees: steepest walkable ground
     float stepOffset = 0.3f;    // world units: highest step climbed
     float skinWidth = 0.08f;    // world units: gap kept to surfaces, > 0
     float minMoveDistance = 0.001f;  // world units: shorter moves are skipped
+
+    static void Bind(TypeBuilder<CharacterController>& type);
 
 protected:
     void OnDisable() override;  // also forgets the last move: a disabled mover touches nothing
 
 private:
     friend struct PhysicsBackend;
+    Vector3 center_;
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
     bool grounded_ = false;  // written by every Move
     int collisionFlags_ = CollisionNone;
     Vector3 velocity_;

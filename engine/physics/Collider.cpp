@@ -180,6 +180,12 @@ void Collider::OnDisable() {
     if (proxy_) PhysicsWorld::Of(world()).RemoveCollider(*this);
 }
 
+void Collider::SetIsTrigger(bool value) { SetShapeField(isTrigger_, value); }
+
+void Collider::NoteShapeChange() {
+    if (proxy_) transform().NotePhysicsChange();
+}
+
 Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
 
 Bounds Collider::bounds() const {
@@ -196,32 +202,32 @@ Vector3 Collider::ClosestPointAt(Vector3 point, Vector3 position, Quaternion rot
 Collider::Shape BoxCollider::shape() const {
     Shape s;
     s.kind = Shape::Kind::Box;
-    s.center = center;
-    s.size = size;
+    s.center = center_;
+    s.size = size_;
     return s;
 }
 
 Collider::Shape SphereCollider::shape() const {
     Shape s;
     s.kind = Shape::Kind::Sphere;
-    s.center = center;
-    s.radius = radius;
+    s.center = center_;
+    s.radius = radius_;
     return s;
 }
 
 Collider::Shape CapsuleCollider::shape() const {
     Shape s;
     s.kind = Shape::Kind::Capsule;
-    s.center = center;
-    s.radius = radius;
-    s.height = height;
-    s.direction = direction;
+    s.center = center_;
+    s.radius = radius_;
+    s.height = height_;
+    s.direction = direction_;
     return s;
 }
 
 Collider::Shape MeshCollider::shape() const {
     Shape s;
-    s.kind = convex ? Shape::Kind::ConvexMesh : Shape::Kind::Mesh;
+    s.kind = convex_ ? Shape::Kind::ConvexMesh : Shape::Kind::Mesh;
     s.vertices = &vertices;
     s.indices = &indices;
     // Sizes are part of the revision so that edits in place that change them are noticed too.
@@ -232,15 +238,20 @@ Collider::Shape MeshCollider::shape() const {
 void MeshCollider::SetMesh(std::vector<Vector3> newVertices, std::vector<int> newIndices) {
     vertices = std::move(newVertices);
     indices = std::move(newIndices);
+    MarkMeshChanged();
+}
+
+void MeshCollider::MarkMeshChanged() {
     ++meshRevision_;
+    NoteShapeChange();
 }
 
 Collider::Shape CharacterController::shape() const {
     Shape s;
     s.kind = Shape::Kind::Capsule;
-    s.center = center;
-    s.radius = radius;
-    s.height = height;
+    s.center = center_;
+    s.radius = radius_;
+    s.height = height_;
     s.direction = 1;
     s.upright = true;
     return s;
@@ -261,17 +272,50 @@ void CharacterController::OnDisable() {
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
 
-FOAM_REFLECT(Collider, isTrigger, friction, bounciness)
-FOAM_REFLECT(BoxCollider, center, size)
-FOAM_REFLECT_BASE(BoxCollider, Collider)
-FOAM_REFLECT(SphereCollider, center, radius)
-FOAM_REFLECT_BASE(SphereCollider, Collider)
-FOAM_REFLECT(CapsuleCollider, center, radius, height, direction)
-FOAM_REFLECT_BASE(CapsuleCollider, Collider)
-FOAM_REFLECT(MeshCollider, vertices, indices, convex)
-FOAM_REFLECT_BASE(MeshCollider, Collider)
-FOAM_REFLECT(CharacterController, center, radius, height, slopeLimit, stepOffset, skinWidth, minMoveDistance)
-FOAM_PROPERTIES(CharacterController, grounded)
-FOAM_REFLECT_BASE(CharacterController, Collider)
+void Collider::Bind(TypeBuilder<Collider>& type) {
+    type.Field<&Collider::isTrigger_>("isTrigger").Field<&Collider::friction>("friction").Field<&Collider::bounciness>("bounciness");
+}
+
+void BoxCollider::Bind(TypeBuilder<BoxCollider>& type) {
+    type.Base<Collider>("Collider").Field<&BoxCollider::center_>("center").Field<&BoxCollider::size_>("size");
+}
+
+void SphereCollider::Bind(TypeBuilder<SphereCollider>& type) {
+    type.Base<Collider>("Collider").Field<&SphereCollider::center_>("center").Field<&SphereCollider::radius_>("radius");
+}
+
+void CapsuleCollider::Bind(TypeBuilder<CapsuleCollider>& type) {
+    type.Base<Collider>("Collider")
+        .Field<&CapsuleCollider::center_>("center")
+        .Field<&CapsuleCollider::radius_>("radius")
+        .Field<&CapsuleCollider::height_>("height")
+        .Field<&CapsuleCollider::direction_>("direction");
+}
+
+void MeshCollider::Bind(TypeBuilder<MeshCollider>& type) {
+    type.Base<Collider>("Collider")
+        .Field<&MeshCollider::vertices>("vertices")
+        .Field<&MeshCollider::indices>("indices")
+        .Field<&MeshCollider::convex_>("convex");
+}
+
+void CharacterController::Bind(TypeBuilder<CharacterController>& type) {
+    type.Base<Collider>("Collider")
+        .Field<&CharacterController::center_>("center")
+        .Field<&CharacterController::radius_>("radius")
+        .Field<&CharacterController::height_>("height")
+        .Field<&CharacterController::slopeLimit>("slopeLimit")
+        .Field<&CharacterController::stepOffset>("stepOffset")
+        .Field<&CharacterController::skinWidth>("skinWidth")
+        .Field<&CharacterController::minMoveDistance>("minMoveDistance")
+        .Property<&CharacterController::grounded>("grounded");
+}
+
+FOAM_BIND(Collider)
+FOAM_BIND(BoxCollider)
+FOAM_BIND(SphereCollider)
+FOAM_BIND(CapsuleCollider)
+FOAM_BIND(MeshCollider)
+FOAM_BIND(CharacterController)
 
 }  // namespace engine

@@ -5,7 +5,9 @@
 // every physics step without the game doing anything. A collider belongs to the nearest Rigidbody
 // on its object or an ancestor (`attachedRigidbody`); without one it is static.
 //
-// Field changes (isTrigger, sizes, the object's layer) are picked up at the next physics step or
+// Shape fields are set through their setters, which list the object for the next physics step (as
+// moving its transform or changing its layer does); only listed objects are looked at by the step.
+// Changes (isTrigger, sizes, the object's layer) are picked up at the next physics step or
 // PhysicsWorld::SyncTransforms(); a collider enabled since the last step is already seen by queries.
 #pragma once
 
@@ -14,6 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
@@ -51,62 +54,104 @@ public:
 
     virtual Shape shape() const = 0;
 
-    bool isTrigger = false;  // reports overlaps, blocks nothing
+    bool isTrigger() const { return isTrigger_; }  // reports overlaps, blocks nothing
+    void SetIsTrigger(bool value);
+
     // Surface of a solid collider where it touches a dynamic body. Two surfaces in contact use the
     // average of their frictions and the larger of their bouncinesses, so one bouncy ball bounces on
     // any floor. Changes apply to contacts that start after them.
     float friction = 0.6f;    // 0 (ice) .. ; values above 10 count as 10
     float bounciness = 0.0f;  // 0 (no bounce) .. 1 (keeps its speed)
 
+    static void Bind(TypeBuilder<Collider>& type);
+
 protected:
     Collider() = default;
     void OnEnable() override;
     void OnDisable() override;
+    // Lists the object for the next physics step after a shape field changed.
+    void NoteShapeChange();
+    // Sets a shape field, listing the object when the value changed.
+    template <typename V>
+    void SetShapeField(V& field, const V& value) {
+        if (field == value) return;
+        field = value;
+        NoteShapeChange();
+    }
 
 private:
     friend class PhysicsWorld;
     friend class CharacterController;
     friend struct PhysicsBackend;
     ColliderProxy* proxy_ = nullptr;  // owned by the physics world while registered
+    bool isTrigger_ = false;
 };
 
 class BoxCollider final : public Collider {
 public:
     Shape shape() const override;
-    Vector3 center;          // local space
-    Vector3 size{1, 1, 1};   // local space, full size; negative values count as their magnitude
+    Vector3 center() const { return center_; }  // local space
+    Vector3 size() const { return size_; }      // local space, full size; negative values count as their magnitude
+    void SetCenter(Vector3 value) { SetShapeField(center_, value); }
+    void SetSize(Vector3 value) { SetShapeField(size_, value); }
+    static void Bind(TypeBuilder<BoxCollider>& type);
+
+private:
+    Vector3 center_;
+    Vector3 size_{1, 1, 1};
 };
 
 class SphereCollider final : public Collider {
 public:
     Shape shape() const override;
-    Vector3 center;
-    float radius = 0.5f;  // local units, scaled by the largest axis of the lossy scale
+    Vector3 center() const { return center_; }
+    float radius() const { return radius_; }  // local units, scaled by the largest axis of the lossy scale
+    void SetCenter(Vector3 value) { SetShapeField(center_, value); }
+    void SetRadius(float value) { SetShapeField(radius_, value); }
+    static void Bind(TypeBuilder<SphereCollider>& type);
+
+private:
+    Vector3 center_;
+    float radius_ = 0.5f;
 };
 
 class CapsuleCollider final : public Collider {
 public:
     Shape shape() const override;
-    Vector3 center;
-    float radius = 0.5f;  // scaled by the larger of the two cross axes
-    float height = 2.0f;  // total height, caps included; never less than 2 * radius
-    int direction = 1;    // 0 = X, 1 = Y, 2 = Z
+    Vector3 center() const { return center_; }
+    float radius() const { return radius_; }     // scaled by the larger of the two cross axes
+    float height() const { return height_; }     // total height, caps included; never less than 2 * radius
+    int direction() const { return direction_; } // 0 = X, 1 = Y, 2 = Z
+    void SetCenter(Vector3 value) { SetShapeField(center_, value); }
+    void SetRadius(float value) { SetShapeField(radius_, value); }
+    void SetHeight(float value) { SetShapeField(height_, value); }
+    void SetDirection(int value) { SetShapeField(direction_, value); }
+    static void Bind(TypeBuilder<CapsuleCollider>& type);
+
+private:
+    Vector3 center_;
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
 };
 
 // Triangle mesh: `vertices` in local space, `indices` three per triangle. Static and kinematic use
-// only, unless `convex` is set (the convex hull of the vertices, usable by dynamic bodies and as a
+// only, unless convex is set (the convex hull of the vertices, usable by dynamic bodies and as a
 // trigger volume). After changing the arrays in place call MarkMeshChanged().
 class MeshCollider final : public Collider {
 public:
     Shape shape() const override;
     void SetMesh(std::vector<Vector3> newVertices, std::vector<int> newIndices);
-    void MarkMeshChanged() { ++meshRevision_; }
+    void MarkMeshChanged();
+    bool convex() const { return convex_; }
+    void SetConvex(bool value) { SetShapeField(convex_, value); }
+    static void Bind(TypeBuilder<MeshCollider>& type);
 
     std::vector<Vector3> vertices;
     std::vector<int> indices;
-    bool convex = false;
 
 private:
+    bool convex_ = false;
     uint32_t meshRevision_ = 0;
 };
 

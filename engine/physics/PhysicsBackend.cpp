@@ -174,6 +174,7 @@ void PhysicsBackend::AddCollider(Collider& c) {
     c.proxy_ = p.get();
     ColliderProxy& ref = *p;
     colliders.push_back(std::move(p));
+    c.transform().AddPhysicsUser();
     MarkDirty(ref);
 }
 
@@ -228,6 +229,8 @@ void PhysicsBackend::RemoveCollider(Collider& c, bool deliver) {
     for (auto& h : moverHits[1])
         if (h.proxy == p) h.proxy = nullptr;
     c.proxy_ = nullptr;
+    // From a destructor the transform may be gone already; its object is going with it.
+    if (c.alive()) c.transform().RemovePhysicsUser();
     size_t slot = p->slot;
     if (slot + 1 != colliders.size()) {
         colliders[slot] = std::move(colliders.back());
@@ -443,7 +446,7 @@ void PhysicsBackend::BuildCollider(ColliderProxy& p) {
     Transform& t = c.transform();
     p.shape = c.shape();
     p.builtScale = t.lossyScale();
-    p.isTrigger = p.controller ? false : c.isTrigger;
+    p.isTrigger = p.controller ? false : c.isTrigger();
     p.layer = c.gameObject().layer();
     p.lastChange = t.changeCount();
     p.btShape = MakeShape(p);
@@ -626,11 +629,24 @@ void PhysicsBackend::SyncAll() {
             b.lastChange = cc;
         }
     }
-    for (auto& pp : colliders) {
+    // Only colliders on objects listed since the last sync can have changed (placement, layer or
+    // shape fields); they are visited in registration-slot order so that the result does not depend
+    // on the order the game touched them in.
+    world.TakePhysicsChanges(changedTransforms);
+    changedColliders.clear();
+    for (Transform* t : changedTransforms) {
+        if (!t) continue;
+        for (const auto& comp : t->gameObject().components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->proxy_) changedColliders.push_back(c->proxy_);
+    }
+    std::sort(changedColliders.begin(), changedColliders.end(),
+              [](const ColliderProxy* a, const ColliderProxy* b) { return a->slot < b->slot; });
+    changedColliders.erase(std::unique(changedColliders.begin(), changedColliders.end()), changedColliders.end());
+    for (ColliderProxy* pp : changedColliders) {
         ColliderProxy& p = *pp;
         Collider& c = *p.collider;
         Transform& t = c.transform();
-        bool rebuild = (!p.controller && c.isTrigger != p.isTrigger) || c.gameObject().layer() != p.layer ||
+        bool rebuild = (!p.controller && c.isTrigger() != p.isTrigger) || c.gameObject().layer() != p.layer ||
                        !(c.shape() == p.shape);
         uint32_t cc = t.changeCount();
         if (!rebuild && cc != p.lastChange) {

@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -226,6 +227,8 @@ struct PhysicsBackend {
     std::vector<std::unique_ptr<BodyProxy>> bodies;
     std::vector<ColliderProxy*> dirtyColliders;
     std::vector<BodyProxy*> dirtyBodies;
+    std::vector<Transform*> changedTransforms;  // scratch of SyncAll
+    std::vector<ColliderProxy*> changedColliders;
     bool anyDirty = false;
     uint32_t nextId = 1;
     uint32_t queryStamp = 0;

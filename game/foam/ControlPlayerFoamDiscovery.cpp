@@ -458,7 +458,7 @@ bool ControlPlayer::TryFindFoamSurfaceFromTriggers(FoamSurfaceEntry& surface) {
     bool found = false;
     Transform* held = currentPressedKeyboard.get();
     for (Collider* c : foamTriggerHits_) {
-        if (!c || !c->isTrigger) continue;
+        if (!c || !c->isTrigger()) continue;
         FoamSurfaceObject* so = c->GetComponentInParent<FoamSurfaceObject>();
         if (!so) continue;
         Transform* root = so->VisualRoot();

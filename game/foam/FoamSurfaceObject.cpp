@@ -52,9 +52,9 @@ void FoamSurfaceObject::FitBoxColliderToMesh(BoxCollider& boxCollider) {
     const Bounds& b = filter->mesh->bounds();
     float margin = std::max(colliderPadding, 0.0f);
     Vector3 size = b.size();
-    boxCollider.center = b.center;
-    boxCollider.size = {std::max(size.x + margin, 0.05f), std::max(size.y + margin, 0.05f),
-                        std::max(size.z + margin, 0.05f)};
+    boxCollider.SetCenter(b.center);
+    boxCollider.SetSize({std::max(size.x + margin, 0.05f), std::max(size.y + margin, 0.05f),
+                         std::max(size.z + margin, 0.05f)});
 }
 
 bool FoamSurfaceObject::IsPlayerCollider(const Collider* other) {

@@ -161,9 +161,9 @@ void ControlPlayer::EaseScale(float dt) {
 bool ControlPlayer::HasRoomFor(float scale) {
     CharacterController* c = _controller.get();
     if (!c || !c->enabled()) return true;
-    float r = std::abs(c->radius) * scale;
-    float h = std::max(c->height * scale, 2 * r);
-    Vector3 centre = transform().position() + transform().rotation() * (c->center * scale);
+    float r = std::abs(c->radius()) * scale;
+    float h = std::max(c->height() * scale, 2 * r);
+    Vector3 centre = transform().position() + transform().rotation() * (c->center() * scale);
     Vector3 up{0, h * 0.5f - r, 0};
     std::vector<Collider*>& hits = roomHits_;
     Vector3 firstSide;
@@ -171,7 +171,7 @@ bool ControlPlayer::HasRoomFor(float scale) {
     for (Vector3 at : {centre - up, centre, centre + up}) {
         Physics::OverlapSphere(world(), at, r, hits, Physics::AllLayers, QueryTriggerInteraction::Ignore);
         for (Collider* col : hits) {
-            if (col->isTrigger || col->GetComponentInParent<ControlPlayer>() == this) continue;
+            if (col->isTrigger() || col->GetComponentInParent<ControlPlayer>() == this) continue;
             Vector3 toward = col->ClosestPoint(at) - at;
             float distance = toward.magnitude();
             if (distance < 1e-4f || toward.y > 0.5f * distance) return false;  // inside it, or a ceiling
@@ -228,7 +228,7 @@ bool ControlPlayer::IsGrounded() {
 
 bool ControlPlayer::TryFindGroundBelowPlayer() {
     CharacterController* c = _controller.get();
-    float probe = std::max({GroundedRadius, c ? 0.95f * c->radius : GroundedRadius, 0.25f});
+    float probe = std::max({GroundedRadius, c ? 0.95f * c->radius() : GroundedRadius, 0.25f});
     float reach = c ? std::max(c->stepOffset + 0.1f, 0.35f) : 0.5f;
     Vector3 origin = GetFoamFootPosition() + Vector3{0, probe + 0.05f, 0};
     RaycastHit hit;
@@ -236,7 +236,7 @@ bool ControlPlayer::TryFindGroundBelowPlayer() {
                              QueryTriggerInteraction::Ignore))
         return false;
     Collider* col = hit.collider;
-    if (!col || col->isTrigger) return false;
+    if (!col || col->isTrigger()) return false;
     if (col->GetComponentInParent<ControlPlayer>() == this) return false;
     return hit.normal.y > 0.1f;
 }

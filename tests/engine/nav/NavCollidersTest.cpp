@@ -17,10 +17,10 @@ TEST(NavMeshColliders, StaticSolidCollidersShapeTheMesh) {
     world.CreateGameObject("Settings").AddComponent<NavMeshSettings>().walkableLayers.value = ~(1 << 12);
     auto& floor = world.CreateGameObject("Floor");
     floor.transform().SetPosition({0, -0.5f, 0});
-    floor.AddComponent<BoxCollider>().size = {20, 1, 20};
+    floor.AddComponent<BoxCollider>().SetSize({20, 1, 20});
     auto& wall = world.CreateGameObject("Wall");
     wall.transform().SetPosition({0, 1, 0});
-    wall.AddComponent<BoxCollider>().size = {0.5f, 2, 12};  // across x = 0 from z -6 to 6
+    wall.AddComponent<BoxCollider>().SetSize({0.5f, 2, 12});  // across x = 0 from z -6 to 6
     // None of these may shape the mesh: a body, a trigger, a character mover, a layer left out.
     auto add = [&](const char* name, Vector3 at) -> GameObject& {
         auto& g = world.CreateGameObject(name);
@@ -28,13 +28,13 @@ TEST(NavMeshColliders, StaticSolidCollidersShapeTheMesh) {
         return g;
     };
     auto& crate = add("Crate", {-5, 1, 0});
-    crate.AddComponent<BoxCollider>().size = {3, 2, 3};
+    crate.AddComponent<BoxCollider>().SetSize({3, 2, 3});
     crate.AddComponent<Rigidbody>();
-    add("Trigger", {5, 1, 0}).AddComponent<BoxCollider>().isTrigger = true;
+    add("Trigger", {5, 1, 0}).AddComponent<BoxCollider>().SetIsTrigger(true);
     add("Mover", {5, 1, 5}).AddComponent<CharacterController>();
     auto& hidden = add("Layer12", {-5, 1, 5});
     hidden.SetLayer(12);
-    hidden.AddComponent<BoxCollider>().size = {3, 2, 3};
+    hidden.AddComponent<BoxCollider>().SetSize({3, 2, 3});
 
     std::string error;
     ASSERT_TRUE(nav.BakeFromScene(&error)) << error;

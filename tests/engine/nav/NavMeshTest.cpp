@@ -749,8 +749,8 @@ TEST_F(NavFixture, KinematicBodyOnAnAgentMovesWithTheAgentsVelocity) {
     auto& body = agent.gameObject().AddComponent<Rigidbody>();
     body.isKinematic = true;
     auto& capsule = agent.gameObject().AddComponent<CapsuleCollider>();
-    capsule.radius = 0.3f;
-    capsule.height = 1.8f;
+    capsule.SetRadius(0.3f);
+    capsule.SetHeight(1.8f);
     ASSERT_TRUE(agent.SetDestination({8, 0, 0}));
     Frames(90);
     ASSERT_GT(agent.velocity().x, 3.9f);

@@ -78,7 +78,7 @@ TEST_F(MoverTest, StopsSkinWidthShortOfEveryShape) {
         if (what == "capsule" || what == "kinematic capsule") {
             g = &world.CreateGameObject("Capsule");
             g->transform().SetPosition({3, 1, z});
-            g->AddComponent<CapsuleCollider>().radius = 0.5f;
+            g->AddComponent<CapsuleCollider>().SetRadius(0.5f);
             if (what == "kinematic capsule") g->AddComponent<Rigidbody>().isKinematic = true;
         }
         if (what == "mover") g = &Mover("Other", {3, 0.1f, z}).gameObject();

@@ -134,11 +134,11 @@ TEST_F(PhysicsTest, CollisionsArePerColliderPairAndCarryThoseColliders) {
     GameObject& crate = world.CreateGameObject("Crate");
     crate.transform().SetPosition({0, 0.6f, 0});
     auto& left = crate.AddComponent<BoxCollider>();
-    left.center = {-0.5f, 0, 0};
-    left.size = {0.8f, 1, 0.8f};
+    left.SetCenter({-0.5f, 0, 0});
+    left.SetSize({0.8f, 1, 0.8f});
     auto& right = crate.AddComponent<BoxCollider>();
-    right.center = {0.5f, 0, 0};
-    right.size = {0.8f, 1, 0.8f};
+    right.SetCenter({0.5f, 0, 0});
+    right.SetSize({0.8f, 1, 0.8f});
     auto& rb = crate.AddComponent<Rigidbody>();
     rb.constraints = FreezeRotation;
     Steps(40);

@@ -145,7 +145,7 @@ TEST_F(PhysicsTest, ClosestPointAndBoundsFollowScaleRotationAndParents) {
     GameObject& child = world.CreateGameObject("Child", &parent.transform());
     child.transform().SetLocalRotation(Quaternion::Euler(0, 45, 0));
     auto& box = child.AddComponent<BoxCollider>();
-    box.size = {1, 1, 1};  // 2 units wide in the world, turned 45°
+    box.SetSize({1, 1, 1});  // 2 units wide in the world, turned 45°
     Bounds b = box.bounds();
     EXPECT_NEAR(b.extents.x, std::sqrt(2.0f), 1e-4f);
     EXPECT_NEAR(b.extents.y, 1.0f, 1e-4f);
@@ -202,12 +202,12 @@ TEST_F(PhysicsTest, SphereCastDistancesOverEveryShape) {
     GameObject& body = world.CreateGameObject("Body");
     body.transform().SetPosition({5, 0, 0});
     body.transform().SetRotation(Quaternion::Euler(0, 0, 90));  // capsule axis turned onto X
-    body.AddComponent<CapsuleCollider>().radius = 0.5f;
+    body.AddComponent<CapsuleCollider>().SetRadius(0.5f);
     body.AddComponent<Rigidbody>().isKinematic = true;
     Box("Tilted", {10, 0, 0}, {2, 2, 2}, 0, false, Quaternion::Euler(0, 45, 0));
     GameObject& hull = world.CreateGameObject("Hull");
     hull.transform().SetPosition({15, 0, 0});
-    hull.AddComponent<MeshCollider>().convex = true;
+    hull.AddComponent<MeshCollider>().SetConvex(true);
     hull.GetComponent<MeshCollider>()->SetMesh({{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}, {0, 1, 0}}, {});
     GameObject& mesh = world.CreateGameObject("Mesh");
     mesh.transform().SetPosition({20, 0, 0});
@@ -245,7 +245,7 @@ TEST_F(PhysicsTest, OverlapBoxAgreesWithTheGeneralTestAtAnyOrientation) {
     GameObject& hull = world.CreateGameObject("Hull");
     hull.transform().SetPositionAndRotation(hullAt, targetRotation);
     auto& mesh = hull.AddComponent<MeshCollider>();
-    mesh.convex = true;
+    mesh.SetConvex(true);
     mesh.SetMesh(corners, {});
     Steps(1);
     Random random(7);
@@ -267,6 +267,74 @@ TEST_F(PhysicsTest, OverlapBoxAgreesWithTheGeneralTestAtAnyOrientation) {
         checked += generalSmall == generalLarge;
     }
     EXPECT_GT(checked, 300);  // most cases are clear-cut
+}
+
+// Changes to a collider already in the world (shape fields, trigger, layer, its own or a parent's
+// transform) reach queries at the next sync, never before, wherever in the hierarchy they happen.
+TEST_F(PhysicsTest, ChangesToRegisteredCollidersReachQueriesAtTheNextSync) {
+    struct Case {
+        const char* name;
+        float probeX;           // ray straight down at (x, 5, 0) from the box's origin
+        bool hitsBefore, hitsAfter;
+        bool checkBeforeSync;   // re-enabling a collider reaches queries at once
+        void (*change)(GameObject& box, BoxCollider& collider);
+    };
+    const Case cases[] = {
+        {"size", 1.5f, false, true, true, [](GameObject&, BoxCollider& c) { c.SetSize({4, 1, 4}); }},
+        {"center", 1.5f, false, true, true, [](GameObject&, BoxCollider& c) { c.SetCenter({1.5f, 0, 0}); }},
+        {"trigger", 0, true, false, true, [](GameObject&, BoxCollider& c) { c.SetIsTrigger(true); }},
+        {"layer", 0, true, false, true, [](GameObject& g, BoxCollider&) { g.SetLayer(5); }},
+        {"parent moved", 1.5f, false, true, true,
+         [](GameObject& g, BoxCollider&) { g.transform().parent()->Translate({1.5f, 0, 0}); }},
+        {"parent scaled", 1.5f, false, true, true,
+         [](GameObject& g, BoxCollider&) { g.transform().parent()->SetLocalScale({4, 1, 1}); }},
+        {"re-enabled, then moved", 1.5f, false, true, false,
+         [](GameObject& g, BoxCollider& c) {
+             c.SetEnabled(false);
+             c.SetEnabled(true);
+             Physics::SyncTransforms(g.world());
+             g.transform().Translate({1.5f, 0, 0});
+         }},
+    };
+    const int32_t mask = 1 << 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.name);
+        Vector3 origin(20.0f * static_cast<float>(i), 0, 0);
+        GameObject& parent = world.CreateGameObject(std::string("Parent ") + k.name);
+        parent.transform().SetPosition(origin);
+        GameObject& box = Box(k.name, origin, {1, 1, 1});
+        box.transform().SetParent(&parent.transform());
+        physics.SyncTransforms();
+        auto hits = [&] {
+            return physics.Raycast(origin + Vector3(k.probeX, 5, 0), Vector3::down(), 10.0f, mask,
+                                   QueryTriggerInteraction::Ignore);
+        };
+        ASSERT_EQ(hits(), k.hitsBefore);
+        k.change(box, *box.GetComponent<BoxCollider>());
+        if (k.checkBeforeSync) {
+            EXPECT_EQ(hits(), k.hitsBefore) << "seen before the sync";
+        }
+        physics.SyncTransforms();
+        EXPECT_EQ(hits(), k.hitsAfter);
+    }
+}
+
+// Objects listed for the next step may be destroyed or lose their colliders first.
+TEST_F(PhysicsTest, ObjectsChangedAndThenDestroyedBeforeTheStepAreSkipped) {
+    GameObject& gone = Box("Gone", {0, 0, 0}, {1, 1, 1});
+    GameObject& stripped = Box("Stripped", {5, 0, 0}, {1, 1, 1});
+    GameObject& kept = Box("Kept", {10, 0, 0}, {1, 1, 1});
+    Steps(1);
+    gone.transform().Translate({0, 0, 1});
+    stripped.transform().Translate({0, 0, 1});
+    kept.transform().Translate({0, 0, 3});
+    world.DestroyImmediate(&gone);
+    world.DestroyImmediate(stripped.GetComponent<BoxCollider>());
+    Steps(1);
+    EXPECT_EQ(physics.colliderCount(), 1);
+    EXPECT_TRUE(physics.Raycast({10, 5, 3}, Vector3::down(), 10.0f));
+    EXPECT_FALSE(physics.Raycast({5, 5, 1}, Vector3::down(), 10.0f));
 }
 
 }  // namespace engine::test

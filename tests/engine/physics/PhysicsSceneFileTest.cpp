@@ -27,7 +27,7 @@ TEST(PhysicsSceneFile, WalkScene) {
     auto* cc = player->GetComponent<CharacterController>();
     ASSERT_NE(cc, nullptr);
     EXPECT_EQ(player->layer(), 9);
-    EXPECT_TRUE(world.Find("Gate")->GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_TRUE(world.Find("Gate")->GetComponent<BoxCollider>()->isTrigger());
     EXPECT_TRUE(world.Find("Fighter")->GetComponent<Rigidbody>()->isKinematic);
     EXPECT_EQ(world.Find("Ramp")->GetComponent<MeshCollider>()->indices.size(), 6u);
 

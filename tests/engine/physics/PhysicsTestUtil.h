@@ -62,14 +62,14 @@ protected:
         g.SetLayer(layer);
         g.transform().SetPositionAndRotation(position, rotation);
         auto& c = g.AddComponent<BoxCollider>();
-        c.size = size;
-        c.isTrigger = trigger;
+        c.SetSize(size);
+        c.SetIsTrigger(trigger);
         return g;
     }
     GameObject& Ball(const std::string& name, Vector3 position, float radius, bool dynamic = true) {
         GameObject& g = world.CreateGameObject(name);
         g.transform().SetPosition(position);
-        g.AddComponent<SphereCollider>().radius = radius;
+        g.AddComponent<SphereCollider>().SetRadius(radius);
         if (dynamic) g.AddComponent<Rigidbody>();
         return g;
     }
@@ -78,7 +78,7 @@ protected:
         GameObject& g = world.CreateGameObject(name);
         g.transform().SetPosition(feet);
         auto& cc = g.AddComponent<CharacterController>();
-        cc.center = {0, 1, 0};
+        cc.SetCenter({0, 1, 0});
         return cc;
     }
     void Steps(int n) {

@@ -44,9 +44,9 @@ TEST_F(PhysicsTest, BulletWithAForceReachesAndTouchesItsTarget) {
     GameObject& target = world.CreateGameObject("Target");
     target.transform().SetPosition({0, 1, 10});
     auto& capsule = target.AddComponent<CapsuleCollider>();
-    capsule.center = {0, 0, 0};
+    capsule.SetCenter({0, 0, 0});
     GameObject& bullet = Ball("Bullet", {0, 1, 0}, 0.1f);
-    bullet.GetComponent<SphereCollider>()->isTrigger = true;
+    bullet.GetComponent<SphereCollider>()->SetIsTrigger(true);
     bullet.SetLayer(8);
     auto& rb = *bullet.GetComponent<Rigidbody>();
     rb.useGravity = false;
@@ -276,7 +276,7 @@ TEST(PhysicsDeterminism, SameInputsSamePositionsAfter1000Steps) {
         auto box = [&](Vector3 p, Vector3 s, Quaternion r = Quaternion::identity()) -> GameObject& {
             GameObject& g = world.CreateGameObject("Box");
             g.transform().SetPositionAndRotation(p, r);
-            g.AddComponent<BoxCollider>().size = s;
+            g.AddComponent<BoxCollider>().SetSize(s);
             return g;
         };
         box({0, -0.5f, 0}, {40, 1, 40});
@@ -285,14 +285,14 @@ TEST(PhysicsDeterminism, SameInputsSamePositionsAfter1000Steps) {
         for (int i = 0; i < 12; ++i) {
             GameObject& g = world.CreateGameObject("Body");
             g.transform().SetPosition({float(i % 4) * 0.9f - 1.3f, 4.0f + float(i) * 0.7f, float(i / 4) * 0.8f - 0.8f});
-            if (i % 2) g.AddComponent<SphereCollider>().radius = 0.4f;
-            else g.AddComponent<BoxCollider>().size = {0.7f, 0.7f, 0.7f};
+            if (i % 2) g.AddComponent<SphereCollider>().SetRadius(0.4f);
+            else g.AddComponent<BoxCollider>().SetSize({0.7f, 0.7f, 0.7f});
             bodies.push_back(&g.AddComponent<Rigidbody>());
         }
         GameObject& m = world.CreateGameObject("Mover");
         m.transform().SetPosition({-6, 0.2f, 0});
         auto& cc = m.AddComponent<CharacterController>();
-        cc.center = {0, 1, 0};
+        cc.SetCenter({0, 1, 0});
         for (int step = 0; step < 1000; ++step) {
             float a = float(step) * 0.01f;
             cc.Move(Vector3(std::cos(a) * 4, -5, std::sin(a * 1.3f) * 4) * 0.02f);

@@ -50,9 +50,9 @@ public:
         g.SetLayer(kPlayerLayer);
         g.transform().SetPosition(at);
         auto& mover = g.AddComponent<CharacterController>();
-        mover.center = {0, 0.9f, 0};
-        mover.radius = 0.3f;
-        mover.height = 1.8f;
+        mover.SetCenter({0, 0.9f, 0});
+        mover.SetRadius(0.3f);
+        mover.SetHeight(1.8f);
         g.AddComponent<Animator>().runtimeAnimatorController =
             w.resources().Load<AnimatorController>("controllers/Player");
         control = &g.AddComponent<ControlPlayer>();
@@ -70,9 +70,9 @@ public:
         g.SetLayer(kFighterLayer);
         g.transform().SetPosition(at);
         auto& capsule = g.AddComponent<CapsuleCollider>();
-        capsule.center = {0, 0.9f, 0};
-        capsule.radius = 0.35f;
-        capsule.height = 1.8f;
+        capsule.SetCenter({0, 0.9f, 0});
+        capsule.SetRadius(0.35f);
+        capsule.SetHeight(1.8f);
         g.AddComponent<Rigidbody>().useGravity = false;
         g.AddComponent<NavMeshAgent>();
         g.AddComponent<Animator>().runtimeAnimatorController =

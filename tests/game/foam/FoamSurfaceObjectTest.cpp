@@ -51,9 +51,9 @@ TEST_F(FoamWorldTest, FittedTriggerFollowsTheMeshWithPaddingAndAMinimumSide) {
         return c;
     };
     auto* box = static_cast<BoxCollider*>(fitted(MeshBuilder::Box({2, 0.4f, 1}), 0.1f, true));
-    EXPECT_EQ(box->size, (Vector3{2.1f, 0.5f, 1.1f}));
+    EXPECT_EQ(box->size(), (Vector3{2.1f, 0.5f, 1.1f}));
     auto* flat = static_cast<BoxCollider*>(fitted(MeshBuilder::Quad(1, 1), -0.3f, true));
-    EXPECT_EQ(flat->size, (Vector3{1, 1, 0.05f})) << "a negative padding counts as 0; a flat axis gets 0.05";
+    EXPECT_EQ(flat->size(), (Vector3{1, 1, 0.05f})) << "a negative padding counts as 0; a flat axis gets 0.05";
     auto* sphere = static_cast<SphereCollider*>(fitted(MeshBuilder::Box(), 0.1f, false));
-    EXPECT_FLOAT_EQ(sphere->radius, 0.5f) << "only box triggers are resized";
+    EXPECT_FLOAT_EQ(sphere->radius(), 0.5f) << "only box triggers are resized";
 }

@@ -56,7 +56,7 @@ protected:
     // A key with a FoamSurfaceObject and its trigger.
     GameObject& Key(const std::string& name, Vector3 pos, Vector3 scale = {1, 0.4f, 1}, Transform* parent = nullptr) {
         GameObject& g = Box(name, pos, scale, parent);
-        g.AddComponent<BoxCollider>().isTrigger = true;
+        g.AddComponent<BoxCollider>().SetIsTrigger(true);
         g.AddComponent<FoamSurfaceObject>().kind = FoamSurfaceObject::SurfaceKind::Keyboard;
         return g;
     }

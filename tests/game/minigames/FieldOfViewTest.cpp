@@ -40,7 +40,7 @@ protected:
         engine::GameObject& w = world().CreateGameObject("Wall");
         w.SetLayer(kObstacleLayer);
         w.transform().SetPosition(centre);
-        w.AddComponent<engine::BoxCollider>().size = size;
+        w.AddComponent<engine::BoxCollider>().SetSize(size);
     }
     // A character standing at `at`: a bot (path agent) or the player (controller).
     Stats& Contestant(Vector3 at, bool player, const char* name = "Contestant") {
@@ -56,7 +56,7 @@ protected:
         Stats& s = go.AddComponent<Stats>();
         engine::GameObject& body = world().CreateGameObject("Body", &go.transform());  // collider on a child
         body.SetLayer(kTargetLayer);
-        body.AddComponent<engine::CapsuleCollider>().center = {0, 1, 0};
+        body.AddComponent<engine::CapsuleCollider>().SetCenter({0, 1, 0});
         return s;
     }
     std::vector<std::string> TargetNames() {

@@ -38,7 +38,7 @@ protected:
             for (int i = 0; i < 3; ++i) {
                 engine::GameObject& p = world().CreateGameObject("Panel" + std::to_string(i), &row.transform());
                 p.transform().SetPosition({(i - 1) * 3.0f, 0, 4.0f + r * 4.0f});
-                p.AddComponent<engine::BoxCollider>().isTrigger = true;
+                p.AddComponent<engine::BoxCollider>().SetIsTrigger(true);
                 engine::Transform& across = world().CreateGameObject("Across", &p.transform()).transform();
                 across.SetLocalPosition({0, 0, 2});
                 engine::Transform& front = world().CreateGameObject("Front", &p.transform()).transform();

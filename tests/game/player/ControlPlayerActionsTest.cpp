@@ -49,8 +49,8 @@ protected:
         o.SetTag(tag);
         o.transform().SetPosition(pos);
         auto& box = o.AddComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.size = size;
+        box.SetIsTrigger(true);
+        box.SetSize(size);
         return o;
     }
     UIManager& Ui() {
@@ -240,7 +240,7 @@ TEST_F(ControlPlayerActionsTest, SmashHitsTheBoxTwoAheadAndTwoUpWhateverTheSize)
             prop.SetLayer(botLayer);
             prop.transform().SetParent(&spot.transform());
             prop.transform().SetPosition(pos);
-            prop.AddComponent<BoxCollider>().size = {0.2f, 0.2f, 0.2f};
+            prop.AddComponent<BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
             return {&spot, Ref<GameObject>(&prop)};
         };
         auto [hitSpot, hitProp] = obstacle("HitSpot", at + Vector3{2, 2, 0});

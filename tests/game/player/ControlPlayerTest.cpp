@@ -134,7 +134,7 @@ TEST_F(ControlPlayerTest, DeadlyGroundKillsUnlessShielded) {
     GameObject& lava = world.CreateGameObject("Lava");
     lava.SetLayer(13);
     lava.transform().SetPosition({20, 0, 0});
-    lava.AddComponent<BoxCollider>().size = {4, 0.2f, 4};
+    lava.AddComponent<BoxCollider>().SetSize({4, 0.2f, 4});
     player->GroundLayers.value = 1 << 13;
     stats->isUsingShield = true;
     player->Teleport({20, 0.1f, 0});
@@ -162,7 +162,7 @@ protected:
     GameObject& Block(const char* name, Vector3 centre, Vector3 size) {
         GameObject& o = world.CreateGameObject(name);
         o.transform().SetPosition(centre);
-        o.AddComponent<BoxCollider>().size = size;
+        o.AddComponent<BoxCollider>().SetSize(size);
         return o;
     }
     Slider* slider = nullptr;
@@ -341,8 +341,8 @@ TEST_F(ControlPlayerTest, CrossingAGateLogsItInRedAndSetsTheMiniGame) {
     gate.SetTag("Gate2");
     gate.transform().SetPosition({0, 1, 6});
     auto& box = gate.AddComponent<BoxCollider>();
-    box.isTrigger = true;
-    box.size = {6, 2, 1};
+    box.SetIsTrigger(true);
+    box.SetSize({6, 2, 1});
     player->Teleport({0, 0.05f, 4});
     Input::Of(world).SetStick({0, 1});
     Frames(40);

@@ -37,7 +37,7 @@ CharacterController& Character(World& w, const char* name, Vector3 feet) {
     GameObject& g = w.CreateGameObject(name);
     g.transform().SetPosition(feet);
     auto& cc = g.AddComponent<CharacterController>();
-    cc.center = {0, 1, 0};
+    cc.SetCenter({0, 1, 0});
     return cc;
 }
 
@@ -67,10 +67,10 @@ TEST(PlatformMoverTest, CarriesTheCharacterStandingOnItAndNoOneElse) {
     World& w = t.world();
     GameObject& ground = w.CreateGameObject("Ground");  // along the platform's way, at the same height
     ground.transform().SetPosition({4, -0.5f, 0});
-    ground.AddComponent<BoxCollider>().size = {4, 1, 40};
+    ground.AddComponent<BoxCollider>().SetSize({4, 1, 40});
     GameObject& platform = w.CreateGameObject("Platform");
     platform.transform().SetPosition({0, -0.5f, 0});
-    platform.AddComponent<BoxCollider>().size = {4, 1, 4};
+    platform.AddComponent<BoxCollider>().SetSize({4, 1, 4});
     platform.AddComponent<Rigidbody>().isKinematic = true;
     auto& mover = platform.AddComponent<PlatformMover>();
     mover.travel = {0, 0, 8};
@@ -104,7 +104,7 @@ TEST(PlatformMoverTest, LiftsItsRiderWhenRising) {
     World& w = t.world();
     GameObject& pillar = w.CreateGameObject("Pillar");
     pillar.transform().SetPosition({0, -0.5f, 0});
-    pillar.AddComponent<BoxCollider>().size = {3, 1, 3};
+    pillar.AddComponent<BoxCollider>().SetSize({3, 1, 3});
     pillar.AddComponent<Rigidbody>().isKinematic = true;
     auto& mover = pillar.AddComponent<PlatformMover>();
     mover.travel = {0, 3, 0};

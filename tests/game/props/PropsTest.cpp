@@ -54,7 +54,7 @@ TEST(ConveyorBeltTest, CarriesACrateAlongItsDirectionWithoutBuildingUpFallSpeed)
     World& w = t.world();
     GameObject& belt = w.CreateGameObject("Belt");
     belt.transform().SetPosition({0, -0.5f, 0});
-    belt.AddComponent<BoxCollider>().size = {4, 1, 40};
+    belt.AddComponent<BoxCollider>().SetSize({4, 1, 40});
     auto& script = belt.AddComponent<ConveyorBelt_script>();
     script.speed = 3;
     script.direction = {0, 0, 1};
@@ -126,7 +126,7 @@ TEST(SpinnerTest, EachSpinnerTurnsAboutItsAxisAtItsPace) {
     plain._rotation = {0, -45, 0};
     auto& deco = w.CreateGameObject("Deco").AddComponent<AnimObject>();
     GameObject& platform = w.CreateGameObject("Platform");
-    platform.AddComponent<BoxCollider>().size = {6, 0.5f, 1};
+    platform.AddComponent<BoxCollider>().SetSize({6, 0.5f, 1});
     auto& body = platform.AddComponent<Rigidbody>();
     body.isKinematic = true;
     auto& physics = platform.AddComponent<Rotation_physics_script>();

@@ -20,8 +20,8 @@ protected:
         GameObject& o = world.CreateGameObject("Portal");
         o.transform().SetPosition(at);
         auto& box = o.AddComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.size = {6, 3, 1};
+        box.SetIsTrigger(true);
+        box.SetSize({6, 3, 1});
         TeleportVolume& portal = o.AddComponent<TeleportVolume>();
         portal.destination = &spot.transform();
         portal.setCheckpoint = setCheckpoint;

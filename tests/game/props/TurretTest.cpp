@@ -21,7 +21,7 @@ protected:
         bullet = &world().CreateTemplate("Bullet");
         auto& body = bullet->AddComponent<engine::Rigidbody>();
         body.useGravity = false;
-        bullet->AddComponent<engine::SphereCollider>().isTrigger = true;
+        bullet->AddComponent<engine::SphereCollider>().SetIsTrigger(true);
         ProjectileScript& p = bullet->AddComponent<ProjectileScript>();
         impact = &world().CreateTemplate("Impact");
         impact->AddComponent<engine::ParticleEffect>();
@@ -38,7 +38,7 @@ protected:
 
         engine::GameObject& bot = world().CreateGameObject("Target");
         bot.transform().SetPosition({0, 0, 20});
-        bot.AddComponent<engine::CapsuleCollider>().center = {0, 1, 0};
+        bot.AddComponent<engine::CapsuleCollider>().SetCenter({0, 1, 0});
         bot.AddComponent<engine::Rigidbody>().isKinematic = true;
         target = &bot.AddComponent<Stats>();
     }

@@ -25,7 +25,7 @@ protected:
         bullet.transform().SetLocalScale({0.3f, 0.3f, 0.3f});
         auto& body = bullet.AddComponent<Rigidbody>();
         body.useGravity = false;
-        bullet.AddComponent<SphereCollider>().isTrigger = true;
+        bullet.AddComponent<SphereCollider>().SetIsTrigger(true);
         bullet.AddComponent<ProjectileScript>();
         // As on the course: a bullet that missed lives on past the player's return.
         bullet.AddComponent<TimeToLive>().LifeTime = 4;
@@ -33,8 +33,8 @@ protected:
         GameObject& zone = world.CreateGameObject("TurretZone");
         zone.transform().SetPosition({0, 1.5f, 8});
         auto& box = zone.AddComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.size = {6, 3, 2};
+        box.SetIsTrigger(true);
+        box.SetSize({6, 3, 2});
         trigger = &zone.AddComponent<TurretTrigger>();
         for (float x : {-6.0f, 6.0f}) {
             GameObject& t = world.CreateGameObject("Turret");

@@ -324,7 +324,7 @@ TEST_F(StatsTest, TrapsKillOnlyTheUnshieldedLiving) {
     t.Step();
     engine::GameObject& trap = Volume("Trap", {0, 0, 0});
     auto& box = trap.AddComponent<engine::BoxCollider>();
-    box.isTrigger = true;
+    box.SetIsTrigger(true);
     s.isUsingShield = true;
     s.OnTriggerEnter(box);
     EXPECT_FALSE(s.dead);
