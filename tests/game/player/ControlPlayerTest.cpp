@@ -504,7 +504,7 @@ TEST_F(ControlPlayerTest, ALandingThumpsButAStepOffAKerbDoesNot) {
     // Walking off a kerb a little higher than a step is no landing.
     GameObject& kerb = world.CreateGameObject("Kerb");
     kerb.transform().SetPosition({0, 0.2f, -5.5f});
-    kerb.AddComponent<BoxCollider>().size = {10, 0.4f, 10};
+    kerb.AddComponent<BoxCollider>().SetSize({10, 0.4f, 10});
     player->Teleport({0, 0.45f, -2});
     Frames(10);
     ASSERT_TRUE(player->Grounded());
