@@ -592,6 +592,32 @@ struct Writer {
     void Bytes(const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); }
 };
 
+// Detour builds contours from a layer's connections trusting that they are what Recast makes: a link
+// to a walkable neighbour inside the layer that links back, never a link and a portal the same way, no
+// links from an empty cell. Anything else can leave a region with an empty contour, which Detour then
+// divides by. Directions as Recast counts them: 0 = -x, 1 = +z, 2 = +x, 3 = -z.
+bool LayerLinksAreConsistent(int width, int height, const uint8_t* areas, const uint8_t* cons) {
+    constexpr int dx[4] = {-1, 0, 1, 0}, dz[4] = {0, 1, 0, -1};
+    for (int z = 0; z < height; ++z)
+        for (int x = 0; x < width; ++x) {
+            const int i = x + z * width;
+            const uint8_t links = cons[i] & 0x0f, portals = cons[i] >> 4;
+            if (areas[i] == DT_TILECACHE_NULL_AREA) {
+                if (cons[i] != 0) return false;
+                continue;
+            }
+            if (links & portals) return false;
+            for (int d = 0; d < 4; ++d) {
+                if (!(links & (1 << d))) continue;
+                const int nx = x + dx[d], nz = z + dz[d];
+                if (nx < 0 || nz < 0 || nx >= width || nz >= height) return false;
+                const int n = nx + nz * width;
+                if (areas[n] == DT_TILECACHE_NULL_AREA || !(cons[n] & (1 << ((d + 2) & 3)))) return false;
+            }
+        }
+    return true;
+}
+
 struct Reader {
     const std::vector<uint8_t>& in;
     size_t at = 0;
@@ -769,6 +795,8 @@ bool LoadBake(const std::string& file, uint64_t hash, const BakeResult& expected
         if (!rd.Need(cells * 3)) return Refuse(error, "truncated layer");
         const uint8_t* grid = in.data() + rd.at;
         rd.at += cells * 3;
+        if (!LayerLinksAreConsistent(h.width, h.height, grid + cells, grid + 2 * cells))
+            return Refuse(error, "bad layer connections");
         unsigned char* data = nullptr;
         int size = 0;
         if (dtStatusFailed(dtBuildTileCacheLayer(&comp, &h, grid, grid + cells, grid + 2 * cells, &data, &size)))

@@ -21,6 +21,9 @@ namespace {
 // Byte offsets in the cache file (all fields little-endian).
 constexpr size_t kCellSize = 28, kTileSize = 56, kLayerCount = 72;
 constexpr size_t kFirstLayerTx = 76, kFirstLayerWidth = 116, kFirstLayerMaxX = 119;
+// The first layer's grids (16 x 16 cells: heights, areas, connections) and a walkable cell in its middle
+// whose -x neighbour is walkable too.
+constexpr size_t kFirstLayerAreas = 122 + 256, kFirstLayerCons = 122 + 512, kMiddleCell = 8 + 8 * 16;
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -83,6 +86,10 @@ TEST(NavMeshCache, CraftedFilesAreRefusedAndRebakedWithOneWarning) {
         {"layer edge past its width", [](std::vector<uint8_t>& b) { b[kFirstLayerMaxX] = 200; }, true},
         {"layer outside the tile grid", [](std::vector<uint8_t>& b) { PutLe32(b, kFirstLayerTx, 100000); }, true},
         {"cut short", [](std::vector<uint8_t>& b) { b.erase(b.end() - 40, b.end() - 8); }, true},
+        // Connections Recast never makes: Detour's contour building divided by zero on some of them.
+        {"a link and a portal the same way", [](std::vector<uint8_t>& b) { b[kFirstLayerCons + kMiddleCell] |= 0x10; }, true},
+        {"an empty cell with links", [](std::vector<uint8_t>& b) { b[kFirstLayerAreas + kMiddleCell] = 0; }, true},
+        {"a link one way only", [](std::vector<uint8_t>& b) { b[kFirstLayerCons + kMiddleCell - 1] &= 0xfb; }, true},
         // Sealed without this build's key (a plain checksum over the bytes): refused as well.
         {"another build's checksum", [](std::vector<uint8_t>& b) { b[kCellSize] ^= 1; }, false},
     };
