@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/io/SceneFile.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "tests/game/foam/FoamTestWorld.h"
+#include "tests/support/GameScene.h"
 
 using namespace engine;
 using foam_test::FoamWorldTest;
@@ -92,12 +91,8 @@ TEST_F(KeyStoodOnTest, StandingStillKeepsAKeyDownForTwoSeconds) {
 }
 
 TEST_F(KeyStoodOnTest, CourseKeyBridgeHoldsAKeyStoodOnAndNamesNothingElseAsAKey) {
-    io::InstallSceneLoader(world);
-    PhysicsWorld::Of(world);  // the layer names the scene uses
     std::string error;
-    Scene* game = world.LoadSceneFileNow("assets/scenes/Game.json", "Game", -1, LoadSceneMode::Additive, &error);
-    ASSERT_NE(game, nullptr) << error;
-    world.SetActiveScene(*game);
+    ASSERT_NE(test_support::LoadGameScene(world, error), nullptr) << error;
 
     // Anything else named like a key (the case under the keys, the pit) would be pressed in its place.
     GameObject* bridge = world.Find("/Course/KeyBridge");

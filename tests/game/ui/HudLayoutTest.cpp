@@ -8,14 +8,13 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/io/SceneFile.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/game/ui/UiTestWorld.h"
+#include "tests/support/GameScene.h"
 
 using namespace engine;
 
@@ -23,12 +22,8 @@ TEST(HudLayout, NothingOnTheStartScreenOverlapsAtAnyOfTheFourSizes) {
     ui_test::TempDir dir;  // outlives the world, which saves on destruction
     World world;
     Application::Of(world).SetPersistentDataPath(dir.path);
-    io::InstallSceneLoader(world);
-    PhysicsWorld::Of(world);  // the layer names the scene uses
     std::string error;
-    Scene* game = world.LoadSceneFileNow("assets/scenes/Game.json", "Game", -1, LoadSceneMode::Additive, &error);
-    ASSERT_NE(game, nullptr) << error;
-    world.SetActiveScene(*game);
+    ASSERT_NE(test_support::LoadGameScene(world, error), nullptr) << error;
     world.Step(1.0f / 60.0f);
 
     std::vector<std::string> parts = {
