@@ -175,6 +175,11 @@ bool GlDevice::Init(std::string& error) {
         error = "cannot make the GL context current";
         return false;
     }
+    // Mesa's CPU rasterisers name themselves in GL_RENDERER ("llvmpipe (LLVM 15.0.6, 256 bits)",
+    // "softpipe"); every GPU driver names its chip.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = renderer ? renderer : "";
+    software_ = rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos;
     if (!Compile(lit_, kLitVertex, kLitFragment, error) || !Compile(depth_, kDepthVertex, kDepthFragment, error) ||
         !Compile(sky_, kSkyVertex, kSkyFragment, error) ||
         !Compile(particle_, kParticleVertex, kParticleFragment, error) ||
@@ -482,11 +487,31 @@ void GlDevice::DrawBatch(Batch& b, bool shadowPass) {
     glBindVertexArray(g->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const size_t base = shadowPass ? b.casterOffset : b.visibleOffset;
-    for (GLuint i = 0; i < 4; ++i) glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 64, Offset(base + i * 16));
     const auto instances = static_cast<GLsizei>(list.size() / 16);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, Offset(first * 4u), instances);
+    const auto meshTriangles = static_cast<int>(count / 3);
+    // A software rasteriser bins every triangle of the frame before it draws any: the bubble field
+    // alone (150,000 triangles) held about 24 MB of binned triangles at the memory peak. Cutting big
+    // batches into pieces and flushing between them draws the queue as it goes, in the same order,
+    // so the picture is the same. A GPU gets whole batches and no flushes (a flush mid-frame costs a
+    // tiled phone GPU a reload of its tiles).
+    const GLsizei perPiece = software_ ? std::max(1, kSoftwareQueuedTriangles / std::max(meshTriangles, 1)) : instances;
+    for (GLsizei firstInstance = 0; firstInstance < instances; firstInstance += perPiece) {
+        const GLsizei n = std::min(perPiece, instances - firstInstance);
+        if (software_) {
+            if (queuedTriangles_ > 0 && queuedTriangles_ + n * meshTriangles > kSoftwareQueuedTriangles) {
+                glFlush();
+                queuedTriangles_ = 0;
+            }
+            queuedTriangles_ += n * meshTriangles;
+            if (firstInstance > 0) ++stats_.splitDraws;
+        }
+        const size_t instanceBase = base + static_cast<size_t>(firstInstance) * 64;
+        for (GLuint i = 0; i < 4; ++i)
+            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 64, Offset(instanceBase + i * 16));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, Offset(first * 4u), n);
+    }
     ++stats_.drawCalls;
-    stats_.triangles += static_cast<int>(count / 3) * instances;
+    stats_.triangles += meshTriangles * instances;
     if (!shadowPass) {
         stats_.instances += instances;
         ++stats_.batches;
@@ -949,6 +974,11 @@ void GlDevice::DrawFrame(const RenderFrame& frame) {
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindVertexArray(0);
+    if (software_) {
+        // The frame is drawn now rather than with the next frame's first piece.
+        glFlush();
+        queuedTriangles_ = 0;
+    }
     EvictUnused();
     drew_ = true;
 #ifndef NDEBUG

@@ -324,3 +324,32 @@ TEST_F(RenderTest, MeshRebuiltInPlaceIsRedrawnWithItsNewShape) {
     EXPECT_LT(b.At(static_cast<int>(left.x), static_cast<int>(left.y)).r, 0.1f);
     EXPECT_GT(b.At(static_cast<int>(right.x), static_cast<int>(right.y)).r, 0.9f);
 }
+
+// A software rasteriser gets big batches in pieces, each piece reading its own slice of the
+// instance stream: every sphere of the grid must be drawn where it stands, none twice in one place.
+TEST_F(RenderTest, BatchDrawnInPiecesStillDrawsEveryInstanceInPlace) {
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color::black();
+    camera->transform().SetPosition({0, 0, -12});
+    camera->transform().SetRotation(Quaternion::identity());
+    auto unlit = std::make_shared<Material>(Color::white());
+    unlit->unlit = true;
+    auto sphere = MeshBuilder::Sphere(0.3f, 24, 16);
+    std::vector<Vector3> centres;
+    for (int row = 0; row < 6; ++row)
+        for (int col = 0; col < 8; ++col) centres.push_back({static_cast<float>(col) - 3.5f, static_cast<float>(row) - 2.5f, 0});
+    for (Vector3 c : centres) AddMesh(world, "Ball", sphere, unlit, c);
+    world.Step(1.0f / 30.0f);
+
+    const RenderStats stats = service->lastFrameStats();
+    EXPECT_EQ(stats.instances, static_cast<int>(centres.size()));
+    if (service->device()->softwareRasteriser()) EXPECT_GT(stats.splitDraws, 0);  // 36,864 triangles in one batch
+    else EXPECT_EQ(stats.splitDraws, 0);
+    Pixels px = Read();
+    for (Vector3 c : centres) {
+        const Vector3 s = camera->WorldToScreenPoint(c);
+        EXPECT_GT(px.At(static_cast<int>(s.x), static_cast<int>(s.y)).r, 0.9f) << "no sphere at " << c.x << ", " << c.y;
+        const Vector3 gap = camera->WorldToScreenPoint(c + Vector3{0.5f, 0.5f, 0});
+        EXPECT_LT(px.At(static_cast<int>(gap.x), static_cast<int>(gap.y)).r, 0.1f) << "stray drawing near " << c.x;
+    }
+}
