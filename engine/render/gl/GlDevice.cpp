@@ -285,27 +285,30 @@ bool GlDevice::EnsureTargets(int w, int h, std::string& error) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     int samples = std::min(msaa_, static_cast<int>(maxSamples));
-    auto makeFbo = [&](GLuint& fbo, GLuint& color, GLuint& depth, int s) {
+    auto makeFbo = [&](GLuint& fbo, GLuint& color, GLuint* depth, int s) {
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glGenRenderbuffers(1, &color);
         glBindRenderbuffer(GL_RENDERBUFFER, color);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (depth) {
+            glGenRenderbuffers(1, depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, *depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depth);
+        }
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
-    if (!makeFbo(resolveFbo_, resolveColor_, resolveDepth_, 0)) {
+    if (samples > 1 && !makeFbo(msaaFbo_, msaaColor_, &msaaDepth_, samples)) {
+        // Multisampling is a nicety: fall back to drawing straight into the single-sample target.
+        DestroyTargets();
+    }
+    // The resolve target only receives the multisampled colour; it needs depth of its own when the
+    // frame is drawn straight into it (a depth buffer the size of the screen, 10 MB at 2400x1080).
+    if (!makeFbo(resolveFbo_, resolveColor_, msaaFbo_ ? nullptr : &resolveDepth_, 0)) {
         error = "framebuffer " + std::to_string(w) + "x" + std::to_string(h) + " incomplete";
         return false;
-    }
-    if (samples > 1 && !makeFbo(msaaFbo_, msaaColor_, msaaDepth_, samples)) {
-        // Multisampling is a nicety: fall back to drawing straight into the single-sample target.
-        glDeleteFramebuffers(1, &msaaFbo_);
-        msaaFbo_ = 0;
     }
     return true;
 }

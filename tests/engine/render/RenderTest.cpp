@@ -353,3 +353,42 @@ TEST_F(RenderTest, BatchDrawnInPiecesStillDrawsEveryInstanceInPlace) {
         EXPECT_LT(px.At(static_cast<int>(gap.x), static_cast<int>(gap.y)).r, 0.1f) << "stray drawing near " << c.x;
     }
 }
+
+// With multisampling the frame is drawn into the multisampled target, depth-tested there, and
+// resolved for reading: the near box hides the far one, and a slanted edge gets blended pixels.
+TEST(RenderMultisampled, DepthTestedInTheSampledTargetAndResolvedForReading) {
+    std::string error;
+    auto device = CreateOffscreenRenderDevice(kWidth, kHeight, error, 4);
+    ASSERT_NE(device, nullptr) << error;
+    World world;
+    RenderService& service = RenderService::Of(world);
+    service.SetDevice(std::move(device));
+    GameObject& cam = world.CreateGameObject("Main Camera");
+    cam.SetTag("MainCamera");
+    auto& camera = cam.AddComponent<Camera>();
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = Color::black();
+    cam.transform().SetPosition({0, 0, -6});
+    auto red = std::make_shared<Material>(Color::red());
+    red->unlit = true;
+    auto green = std::make_shared<Material>(Color::green());
+    green->unlit = true;
+    // The far box is drawn last (same mesh, its own material after the near one's): only depth hides it.
+    AddMesh(world, "Near", MeshBuilder::Box(), red, {0, 0, 0}).transform().SetEulerAngles({0, 0, 30});
+    AddMesh(world, "Far", MeshBuilder::Box({3, 3, 1}), green, {0, 0, 3});
+    world.Step(1.0f / 30.0f);
+
+    Pixels px;
+    ASSERT_TRUE(service.device()->ReadPixels(px.rgba, px.w, px.h));
+    const Vector3 centre = camera.WorldToScreenPoint({0, 0, -0.5f});
+    const Color c = px.At(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    EXPECT_GT(c.r, 0.9f);
+    EXPECT_LT(c.g, 0.1f);
+    int blended = 0;  // pixels along the near box's slanted edges, part red and part green
+    for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kHeight; ++y) {
+            const Color p = px.At(x, y);
+            blended += p.r > 0.15f && p.r < 0.85f && p.g > 0.15f && p.g < 0.85f;
+        }
+    EXPECT_GT(blended, 20);
+}
