@@ -41,6 +41,17 @@ GameObject& AddMesh(World& world, const char* name, std::shared_ptr<Mesh> mesh, 
     return go;
 }
 
+// Hands the device to the world's render service and adds a main camera clearing to `background`.
+Camera& UseDevice(World& world, std::unique_ptr<RenderDevice> device, Color background) {
+    RenderService::Of(world).SetDevice(std::move(device));
+    GameObject& cam = world.CreateGameObject("Main Camera");
+    cam.SetTag("MainCamera");
+    auto& camera = cam.AddComponent<Camera>();
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = background;
+    return camera;
+}
+
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -256,12 +267,7 @@ TEST(RenderWindow, WindowDeviceDrawsAndReadsBack) {
     ASSERT_NE(device, nullptr) << error;
     World world;
     RenderService& service = RenderService::Of(world);
-    service.SetDevice(std::move(device));
-    GameObject& cam = world.CreateGameObject("Main Camera");
-    cam.SetTag("MainCamera");
-    auto& c = cam.AddComponent<Camera>();
-    c.clearFlags = CameraClearFlags::SolidColor;
-    c.backgroundColor = Color{1, 0.5f, 0, 1};
+    UseDevice(world, std::move(device), Color{1, 0.5f, 0, 1});
     world.Step(1.0f / 60.0f);
     std::vector<uint8_t> px;
     int w = 0, h = 0;
@@ -362,13 +368,8 @@ TEST(RenderMultisampled, DepthTestedInTheSampledTargetAndResolvedForReading) {
     ASSERT_NE(device, nullptr) << error;
     World world;
     RenderService& service = RenderService::Of(world);
-    service.SetDevice(std::move(device));
-    GameObject& cam = world.CreateGameObject("Main Camera");
-    cam.SetTag("MainCamera");
-    auto& camera = cam.AddComponent<Camera>();
-    camera.clearFlags = CameraClearFlags::SolidColor;
-    camera.backgroundColor = Color::black();
-    cam.transform().SetPosition({0, 0, -6});
+    Camera& camera = UseDevice(world, std::move(device), Color::black());
+    camera.transform().SetPosition({0, 0, -6});
     auto red = std::make_shared<Material>(Color::red());
     red->unlit = true;
     auto green = std::make_shared<Material>(Color::green());
