@@ -20,6 +20,9 @@ struct RenderStats {
     int triangles = 0;
     int instances = 0;    // mesh instances drawn in the main pass
     int batches = 0;      // instanced batches in the main pass
+    // Extra pieces batches were cut into so that a software rasteriser draws its queue as it goes
+    // (not counted in drawCalls; always 0 on a GPU).
+    int splitDraws = 0;
     double cpuMilliseconds = 0;  // time spent in DrawFrame on the CPU side (GPU work may still run)
 };
 
@@ -37,6 +40,8 @@ public:
     virtual void Finish() {}
     virtual const RenderStats& lastFrameStats() const = 0;
     virtual bool isNull() const { return false; }
+    // True when a CPU rasteriser (Mesa's llvmpipe or softpipe) draws the pictures.
+    virtual bool softwareRasteriser() const { return false; }
 };
 
 // Never draws; reports the given size. ReadPixels fails.

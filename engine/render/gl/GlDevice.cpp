@@ -175,6 +175,11 @@ bool GlDevice::Init(std::string& error) {
         error = "cannot make the GL context current";
         return false;
     }
+    // Mesa's CPU rasterisers name themselves in GL_RENDERER ("llvmpipe (LLVM 15.0.6, 256 bits)",
+    // "softpipe"); every GPU driver names its chip.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = renderer ? renderer : "";
+    software_ = rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos;
     if (!Compile(lit_, kLitVertex, kLitFragment, error) || !Compile(depth_, kDepthVertex, kDepthFragment, error) ||
         !Compile(sky_, kSkyVertex, kSkyFragment, error) ||
         !Compile(particle_, kParticleVertex, kParticleFragment, error) ||
@@ -280,27 +285,30 @@ bool GlDevice::EnsureTargets(int w, int h, std::string& error) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     int samples = std::min(msaa_, static_cast<int>(maxSamples));
-    auto makeFbo = [&](GLuint& fbo, GLuint& color, GLuint& depth, int s) {
+    auto makeFbo = [&](GLuint& fbo, GLuint& color, GLuint* depth, int s) {
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glGenRenderbuffers(1, &color);
         glBindRenderbuffer(GL_RENDERBUFFER, color);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (depth) {
+            glGenRenderbuffers(1, depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, *depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depth);
+        }
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
-    if (!makeFbo(resolveFbo_, resolveColor_, resolveDepth_, 0)) {
+    if (samples > 1 && !makeFbo(msaaFbo_, msaaColor_, &msaaDepth_, samples)) {
+        // Multisampling is a nicety: fall back to drawing straight into the single-sample target.
+        DestroyTargets();
+    }
+    // The resolve target only receives the multisampled colour; it needs depth of its own when the
+    // frame is drawn straight into it (a depth buffer the size of the screen, 10 MB at 2400x1080).
+    if (!makeFbo(resolveFbo_, resolveColor_, msaaFbo_ ? nullptr : &resolveDepth_, 0)) {
         error = "framebuffer " + std::to_string(w) + "x" + std::to_string(h) + " incomplete";
         return false;
-    }
-    if (samples > 1 && !makeFbo(msaaFbo_, msaaColor_, msaaDepth_, samples)) {
-        // Multisampling is a nicety: fall back to drawing straight into the single-sample target.
-        glDeleteFramebuffers(1, &msaaFbo_);
-        msaaFbo_ = 0;
     }
     return true;
 }
@@ -482,11 +490,31 @@ void GlDevice::DrawBatch(Batch& b, bool shadowPass) {
     glBindVertexArray(g->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const size_t base = shadowPass ? b.casterOffset : b.visibleOffset;
-    for (GLuint i = 0; i < 4; ++i) glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 64, Offset(base + i * 16));
     const auto instances = static_cast<GLsizei>(list.size() / 16);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, Offset(first * 4u), instances);
+    const auto meshTriangles = static_cast<int>(count / 3);
+    // A software rasteriser bins every triangle of the frame before it draws any: the bubble field
+    // alone (150,000 triangles) held about 24 MB of binned triangles at the memory peak. Cutting big
+    // batches into pieces and flushing between them draws the queue as it goes, in the same order,
+    // so the picture is the same. A GPU gets whole batches and no flushes (a flush mid-frame costs a
+    // tiled phone GPU a reload of its tiles).
+    const GLsizei perPiece = software_ ? std::max(1, kSoftwareQueuedTriangles / std::max(meshTriangles, 1)) : instances;
+    for (GLsizei firstInstance = 0; firstInstance < instances; firstInstance += perPiece) {
+        const GLsizei n = std::min(perPiece, instances - firstInstance);
+        if (software_) {
+            if (queuedTriangles_ > 0 && queuedTriangles_ + n * meshTriangles > kSoftwareQueuedTriangles) {
+                glFlush();
+                queuedTriangles_ = 0;
+            }
+            queuedTriangles_ += n * meshTriangles;
+            if (firstInstance > 0) ++stats_.splitDraws;
+        }
+        const size_t instanceBase = base + static_cast<size_t>(firstInstance) * 64;
+        for (GLuint i = 0; i < 4; ++i)
+            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 64, Offset(instanceBase + i * 16));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, Offset(first * 4u), n);
+    }
     ++stats_.drawCalls;
-    stats_.triangles += static_cast<int>(count / 3) * instances;
+    stats_.triangles += meshTriangles * instances;
     if (!shadowPass) {
         stats_.instances += instances;
         ++stats_.batches;
@@ -949,6 +977,11 @@ void GlDevice::DrawFrame(const RenderFrame& frame) {
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindVertexArray(0);
+    if (software_) {
+        // The frame is drawn now rather than with the next frame's first piece.
+        glFlush();
+        queuedTriangles_ = 0;
+    }
     EvictUnused();
     drew_ = true;
 #ifndef NDEBUG

@@ -50,6 +50,11 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     void Finish() override;
     const RenderStats& lastFrameStats() const override { return stats_; }
+    // On a CPU rasteriser the device trades a little batching for a much smaller memory peak (see
+    // DrawBatch).
+    bool softwareRasteriser() const override { return software_; }
+    // Triangles a software rasteriser may queue before it is made to draw them [Limit: >= 1].
+    static constexpr int kSoftwareQueuedTriangles = 16384;
 
 private:
     struct GpuMesh {
@@ -148,6 +153,8 @@ private:
     uint64_t frame_ = 0;
     bool drew_ = false;
     bool shadowsOn_ = false;
+    bool software_ = false;
+    int queuedTriangles_ = 0;  // submitted since the last flush (software rasterisers only)
     RenderStats stats_;
 };
 

@@ -41,6 +41,17 @@ GameObject& AddMesh(World& world, const char* name, std::shared_ptr<Mesh> mesh, 
     return go;
 }
 
+// Hands the device to the world's render service and adds a main camera clearing to `background`.
+Camera& UseDevice(World& world, std::unique_ptr<RenderDevice> device, Color background) {
+    RenderService::Of(world).SetDevice(std::move(device));
+    GameObject& cam = world.CreateGameObject("Main Camera");
+    cam.SetTag("MainCamera");
+    auto& camera = cam.AddComponent<Camera>();
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = background;
+    return camera;
+}
+
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -256,12 +267,7 @@ TEST(RenderWindow, WindowDeviceDrawsAndReadsBack) {
     ASSERT_NE(device, nullptr) << error;
     World world;
     RenderService& service = RenderService::Of(world);
-    service.SetDevice(std::move(device));
-    GameObject& cam = world.CreateGameObject("Main Camera");
-    cam.SetTag("MainCamera");
-    auto& c = cam.AddComponent<Camera>();
-    c.clearFlags = CameraClearFlags::SolidColor;
-    c.backgroundColor = Color{1, 0.5f, 0, 1};
+    UseDevice(world, std::move(device), Color{1, 0.5f, 0, 1});
     world.Step(1.0f / 60.0f);
     std::vector<uint8_t> px;
     int w = 0, h = 0;
@@ -323,4 +329,67 @@ TEST_F(RenderTest, MeshRebuiltInPlaceIsRedrawnWithItsNewShape) {
     Pixels b = Read();
     EXPECT_LT(b.At(static_cast<int>(left.x), static_cast<int>(left.y)).r, 0.1f);
     EXPECT_GT(b.At(static_cast<int>(right.x), static_cast<int>(right.y)).r, 0.9f);
+}
+
+// A software rasteriser gets big batches in pieces, each piece reading its own slice of the
+// instance stream: every sphere of the grid must be drawn where it stands, none twice in one place.
+TEST_F(RenderTest, BatchDrawnInPiecesStillDrawsEveryInstanceInPlace) {
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color::black();
+    camera->transform().SetPosition({0, 0, -12});
+    camera->transform().SetRotation(Quaternion::identity());
+    auto unlit = std::make_shared<Material>(Color::white());
+    unlit->unlit = true;
+    auto sphere = MeshBuilder::Sphere(0.3f, 24, 16);
+    std::vector<Vector3> centres;
+    for (int row = 0; row < 6; ++row)
+        for (int col = 0; col < 8; ++col) centres.push_back({static_cast<float>(col) - 3.5f, static_cast<float>(row) - 2.5f, 0});
+    for (Vector3 c : centres) AddMesh(world, "Ball", sphere, unlit, c);
+    world.Step(1.0f / 30.0f);
+
+    const RenderStats stats = service->lastFrameStats();
+    EXPECT_EQ(stats.instances, static_cast<int>(centres.size()));
+    if (service->device()->softwareRasteriser()) EXPECT_GT(stats.splitDraws, 0);  // 36,864 triangles in one batch
+    else EXPECT_EQ(stats.splitDraws, 0);
+    Pixels px = Read();
+    for (Vector3 c : centres) {
+        const Vector3 s = camera->WorldToScreenPoint(c);
+        EXPECT_GT(px.At(static_cast<int>(s.x), static_cast<int>(s.y)).r, 0.9f) << "no sphere at " << c.x << ", " << c.y;
+        const Vector3 gap = camera->WorldToScreenPoint(c + Vector3{0.5f, 0.5f, 0});
+        EXPECT_LT(px.At(static_cast<int>(gap.x), static_cast<int>(gap.y)).r, 0.1f) << "stray drawing near " << c.x;
+    }
+}
+
+// With multisampling the frame is drawn into the multisampled target, depth-tested there, and
+// resolved for reading: the near box hides the far one, and a slanted edge gets blended pixels.
+TEST(RenderMultisampled, DepthTestedInTheSampledTargetAndResolvedForReading) {
+    std::string error;
+    auto device = CreateOffscreenRenderDevice(kWidth, kHeight, error, 4);
+    ASSERT_NE(device, nullptr) << error;
+    World world;
+    RenderService& service = RenderService::Of(world);
+    Camera& camera = UseDevice(world, std::move(device), Color::black());
+    camera.transform().SetPosition({0, 0, -6});
+    auto red = std::make_shared<Material>(Color::red());
+    red->unlit = true;
+    auto green = std::make_shared<Material>(Color::green());
+    green->unlit = true;
+    // The far box is drawn last (same mesh, its own material after the near one's): only depth hides it.
+    AddMesh(world, "Near", MeshBuilder::Box(), red, {0, 0, 0}).transform().SetEulerAngles({0, 0, 30});
+    AddMesh(world, "Far", MeshBuilder::Box({3, 3, 1}), green, {0, 0, 3});
+    world.Step(1.0f / 30.0f);
+
+    Pixels px;
+    ASSERT_TRUE(service.device()->ReadPixels(px.rgba, px.w, px.h));
+    const Vector3 centre = camera.WorldToScreenPoint({0, 0, -0.5f});
+    const Color c = px.At(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    EXPECT_GT(c.r, 0.9f);
+    EXPECT_LT(c.g, 0.1f);
+    int blended = 0;  // pixels along the near box's slanted edges, part red and part green
+    for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kHeight; ++y) {
+            const Color p = px.At(x, y);
+            blended += p.r > 0.15f && p.r < 0.85f && p.g > 0.15f && p.g < 0.85f;
+        }
+    EXPECT_GT(blended, 20);
 }
