@@ -536,10 +536,11 @@ void NavMeshInternals::PlanPaths(int budget, int share) {
         plans.push_back(p);
         a->planned_ = true;
     }
-    // Each waiting path adds its share, which doubles with every frame it has waited: a single search
-    // is spread over a few frames, yet a long one or the end of a crowd's burst does not drag on.
+    // Each waiting path adds its share, doubled once it has waited a frame (the frame that asked for it
+    // has done the first part of the work already): a single search is spread over a few frames, and
+    // the end of a crowd's burst, when few are left waiting, does not drag on.
     long shared = 0;
-    for (PathPlan& p : plans) shared += static_cast<long>(share) << std::min(p.frames++, 4);
+    for (PathPlan& p : plans) shared += static_cast<long>(share) << std::min(p.frames++, 1);
     if (shared < budget) budget = static_cast<int>(shared);
     while (budget > 0 && !plans.empty()) {
         const PathPlan& p = plans.front();

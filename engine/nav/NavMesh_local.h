@@ -84,7 +84,7 @@ struct NavMeshInternals {
         NavMeshAgent* agent = nullptr;
         dtPolyRef from = 0, to = 0;
         float fromPos[3] = {0, 0, 0}, toPos[3] = {0, 0, 0};
-        int frames = 0;  // frames it has waited: its share of the budget doubles with each
+        int frames = 0;  // frames it has waited: after the first, its share of the budget doubles
     };
     dtNavMeshQuery* planQuery = nullptr;
     std::vector<PathPlan> plans;  // first in, first searched; the first one is in planQuery
