@@ -1,10 +1,14 @@
 // bench/stress/StressCourse.cpp — the course stress scene run through the engine, one result line per run.
 //
-//   stress_course [N=50] [M=2000] [A=30] [F=3000] [SEED=1] [--layout]
+//   stress_course [N=50] [M=2000] [A=30] [F=3000] [SEED=1] [AVOID=1] [REPS=1] [--layout] [--agents] [--frames]
 //
 // Builds the seeded course (floor, walls, unit boxes, capsule movers, navmesh agents) in a World the
 // way the game does, bakes its navmesh with the disk cache off, then steps the world F frames of 1/60 s
 // and prints setup, bake and per-frame times, peak memory and the sanity figures on one line.
+// With REPS > 1 the course runs that many times: median_ms, p90_ms and p99_ms are the median over the
+// runs, and work_*_ms are the percentiles of each frame's fastest time over the runs (the frame's own
+// work, with the machine's interruptions filtered out). Setup, bake, frame 0, max and the sanity
+// figures are the first run's; the runs must agree on the sanity figures.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -51,6 +55,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 struct Course {
     std::vector<engine::GameObject*> walls;
     Lcg headings{0};
+    int draws = 0;  // targets drawn by agents this frame (for --frames)
 };
 
 class StressMover final : public engine::Behaviour {
@@ -184,6 +189,7 @@ private:
             // The bake leaves out the specks of mesh walled in by obstacles, so the nearest mesh point
             // is on the connected mesh (no full path search here: a hundred of them would stall frame 0).
             engine::Vector3 goal = hit.position;
+            if (course) ++course->draws;
             if (agent_->SetDestination(goal)) {
                 target_ = goal;
                 hasTarget_ = true;
@@ -195,6 +201,10 @@ private:
         }
     }
 
+public:
+    Course* course = nullptr;
+
+private:
     Lcg rng_;
     engine::Vector3 last_;
     bool seen_ = false;
@@ -225,6 +235,8 @@ struct Figures {
 struct RunOptions : StressParams {
     int avoidance = static_cast<int>(engine::ObstacleAvoidanceType::LowQualityObstacleAvoidance);  // AVOID, 0..4
     bool dumpAgents = false;  // --agents: each agent's state at the end, on stderr
+    bool dumpFrames = false;  // --frames: each frame's time and the targets drawn in it, on stderr
+    int reps = 1;             // REPS: runs of the same course in this process
 };
 
 bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, std::string& error) {
@@ -238,6 +250,7 @@ bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, st
     world.AddService(std::make_unique<engine::PhysicsWorld>(world, engine::PhysicsSettings{}));
     engine::NavMesh& nav = engine::NavMesh::Of(world);
     nav.SetCacheDirectory("");  // every run bakes
+    if (const char* it = std::getenv("PATHITERS")) nav.pathIterationsPerFrame = std::atoi(it);
 
     Course course;
     course.headings = Lcg(p.seed ^ 0x9E3779B9u);
@@ -304,6 +317,7 @@ bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, st
         a.obstacleAvoidanceType = static_cast<engine::ObstacleAvoidanceType>(p.avoidance);  // the capsule's centre above the surface, as spawned
         uint32_t seed = static_cast<uint32_t>((static_cast<uint64_t>(p.seed) + 1000003ull * (k + 1)) % 4294967296ull);
         agents.push_back(&g.AddComponent<StressAgent>(seed, static_cast<int>(k)));
+        agents.back()->course = &course;
     }
     engine::PhysicsWorld::Of(world).SyncTransforms();
     out.setupMs = Ms(staticSetup + (Clock::now() - agentStart));
@@ -311,8 +325,10 @@ bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, st
     out.frameMs.reserve(static_cast<size_t>(p.frames));
     for (int f = 0; f < p.frames; ++f) {
         Clock::time_point t0 = Clock::now();
+        course.draws = 0;
         world.Step(kDt);
         out.frameMs.push_back(Ms(Clock::now() - t0));
+        if (p.dumpFrames) std::fprintf(stderr, "frame %d ms=%.4f draws=%d\n", f, out.frameMs.back(), course.draws);
     }
 
     double walked = 0;
@@ -356,7 +372,7 @@ bool ParseInt(std::string_view text, long long lo, long long hi, long long& valu
 int Usage(const char* what) {
     std::fprintf(stderr,
                  "stress_course: %s\nusage: stress_course [N=50] [M=2000] [A=30] [F=3000] [SEED=1] [AVOID=1] "
-                 "[--layout] [--agents]\n",
+                 "[REPS=1] [--layout] [--agents] [--frames]\n",
                  what);
     return 2;
 }
@@ -378,6 +394,10 @@ int main(int argc, char** argv) {
             p.dumpAgents = true;
             continue;
         }
+        if (arg == "--frames") {
+            p.dumpFrames = true;
+            continue;
+        }
         size_t eq = arg.find('=');
         if (eq == std::string_view::npos) return Usage(("unknown argument '" + std::string(arg) + "'").c_str());
         std::string_view key = arg.substr(0, eq), text = arg.substr(eq + 1);
@@ -388,6 +408,7 @@ int main(int argc, char** argv) {
         else if (key == "A") ok = ParseInt(text, 0, 1 << 20, v), p.agents = static_cast<int>(v);
         else if (key == "F") ok = ParseInt(text, 1, 10000000, v), p.frames = static_cast<int>(v);
         else if (key == "AVOID") ok = ParseInt(text, 0, 4, v), p.avoidance = static_cast<int>(v);
+        else if (key == "REPS") ok = ParseInt(text, 1, 100, v), p.reps = static_cast<int>(v);
         else if (key == "SEED") ok = ParseInt(text, 0, 4294967295ll, v), p.seed = static_cast<uint32_t>(v);
         else return Usage(("unknown parameter '" + std::string(key) + "'").c_str());
         if (!ok) return Usage(("bad value for " + std::string(key) + ": '" + std::string(text) + "'").c_str());
@@ -401,22 +422,52 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    Figures fig;
-    if (!RunCourse(p, layout, fig, error)) {
-        std::fprintf(stderr, "stress_course: %s\n", error.c_str());
-        return 1;
+    // The course is deterministic: each run does the same work frame by frame, so a frame's fastest time
+    // over the runs is its own cost without the machine's interruptions (other processes, the host).
+    std::vector<Figures> runs(static_cast<size_t>(p.reps));
+    for (Figures& run : runs) {
+        if (!RunCourse(p, layout, run, error)) {
+            std::fprintf(stderr, "stress_course: %s\n", error.c_str());
+            return 1;
+        }
+        const Figures& first = runs.front();
+        if (run.targetsReached != first.targetsReached || run.moverMeanDist != first.moverMeanDist ||
+            run.agentMeanDist != first.agentMeanDist || run.moversHitWall != first.moversHitWall) {
+            std::fprintf(stderr, "stress_course: the runs of one course differ (targets %d vs %d): the work is not repeatable\n",
+                         run.targetsReached, first.targetsReached);
+            return 1;
+        }
     }
+    const Figures& fig = runs.front();
+    std::vector<double> fastest = fig.frameMs;
+    for (const Figures& run : runs)
+        for (size_t f = 0; f < fastest.size(); ++f) fastest[f] = std::min(fastest[f], run.frameMs[f]);
+    // Per run, then the median over the runs; a single run is what the anchor's figures compare with.
+    auto medianOfRuns = [&](double q) {
+        std::vector<double> values;
+        for (const Figures& run : runs) {
+            std::vector<double> sorted = run.frameMs;
+            std::sort(sorted.begin(), sorted.end());
+            values.push_back(Percentile(sorted, q));
+        }
+        std::sort(values.begin(), values.end());
+        return Percentile(values, 0.5);
+    };
     size_t maxFrame = static_cast<size_t>(std::max_element(fig.frameMs.begin(), fig.frameMs.end()) - fig.frameMs.begin());
     std::vector<double> sorted = fig.frameMs;
     std::sort(sorted.begin(), sorted.end());
+    std::vector<double> work = fastest;
+    std::sort(work.begin(), work.end());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf(
-        "stress N=%d M=%d A=%d F=%d seed=%u avoid=%d setup_ms=%.1f bake_ms=%.1f bake_threads=%d bake_tiles=%d bake_polys=%d "
-        "median_ms=%.3f p90_ms=%.3f p99_ms=%.3f max_ms=%.3f max_frame=%zu frame0_ms=%.3f rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
+        "stress N=%d M=%d A=%d F=%d seed=%u avoid=%d reps=%d setup_ms=%.1f bake_ms=%.1f bake_threads=%d bake_tiles=%d bake_polys=%d "
+        "median_ms=%.3f p90_ms=%.3f p99_ms=%.3f max_ms=%.3f max_frame=%zu frame0_ms=%.3f "
+        "work_median_ms=%.3f work_p99_ms=%.3f work_max_ms=%.3f rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
         "agents_reached=%d/%d targets_reached=%d agent_mean_dist=%.1f agent_repaths=%d targets_unreachable=%d\n",
-        p.movers, p.obstacles, p.agents, p.frames, p.seed, p.avoidance, fig.setupMs, fig.bakeMs, fig.bake.threads, fig.bake.tiles,
-        fig.bake.polygons, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99), sorted.back(), maxFrame, fig.frameMs.front(),
+        p.movers, p.obstacles, p.agents, p.frames, p.seed, p.avoidance, p.reps, fig.setupMs, fig.bakeMs, fig.bake.threads,
+        fig.bake.tiles, fig.bake.polygons, medianOfRuns(0.5), medianOfRuns(0.9), medianOfRuns(0.99), sorted.back(), maxFrame,
+        fig.frameMs.front(), Percentile(work, 0.5), Percentile(work, 0.99), work.back(),
         static_cast<double>(usage.ru_maxrss) / 1024.0, fig.moverMeanDist, fig.moversHitWall, p.movers,
         fig.agentsReached, p.agents, fig.targetsReached, fig.agentMeanDist, fig.repaths, fig.unreachable);
     return 0;

@@ -225,7 +225,7 @@ void NavMesh::PostUpdate(World&, float dt) {
     impl_->WatchSources();
     impl_->WatchLinks();
     impl_->PumpRebuilds(static_cast<size_t>(std::max(1, maxTileRebuildsPerFrame)));
-    if (dt > 0) impl_->UpdateAgents(dt, std::max(1, pathIterationsPerFrame));
+    if (dt > 0) impl_->UpdateAgents(dt, std::max(1, pathIterationsPerFrame), std::max(1, pathIterationsPerPath));
 }
 
 void NavMesh::OnSceneUnloaded(World&, Scene&) { bakeRequested_ = true; }

@@ -92,6 +92,11 @@ public:
     // [Limit: >= 1] path search steps (polygons visited) spent per frame on agents' long paths; a path
     // across a large scene takes one to a few thousand. Agents walk the first part meanwhile.
     int pathIterationsPerFrame = 2048;
+    // [Limit: >= 1] steps per frame for each long path waiting (twice as many after its first frame),
+    // all within pathIterationsPerFrame: one agent drawing a new target spreads its search over a few
+    // frames instead of lengthening one frame by the whole search, while a crowd asking at once (a
+    // level start) gets the full budget.
+    int pathIterationsPerPath = 128;
     size_t agentCount() const;
     size_t obstacleCount() const;
 

@@ -68,6 +68,7 @@ bool NavMeshAgent::SetDestinationTo(const std::string& objectPath) {
 void NavMeshAgent::ResetPath() {
     hasDestination_ = false;
     requestPending_ = false;
+    longPathPending_ = false;
     arrived_ = false;
     remaining_ = 0;
     auto* in = InternalsOf(*this);
@@ -79,6 +80,7 @@ bool NavMeshAgent::Warp(Vector3 position) {
     if (!in || !registered_ || !in->crowd) return false;
     hasDestination_ = false;
     requestPending_ = false;
+    longPathPending_ = false;
     arrived_ = false;
     remaining_ = 0;
     in->UnplaceAgent(*this);
@@ -109,7 +111,7 @@ float NavMeshAgent::remainingDistance() const {
 bool NavMeshAgent::pathPending() const {
     auto* in = InternalsOf(*this);
     if (!in || !in->crowd || crowdIndex_ < 0) return false;
-    return requestPending_ || Pending(in->crowd->getAgent(crowdIndex_));
+    return requestPending_ || longPathPending_ || Pending(in->crowd->getAgent(crowdIndex_));
 }
 
 bool NavMeshAgent::hasPath() const {
@@ -117,7 +119,7 @@ bool NavMeshAgent::hasPath() const {
     if (!in || !in->crowd || crowdIndex_ < 0 || !hasDestination_) return false;
     if (linkPhase_ != LinkPhase::None) return true;
     const dtCrowdAgent* ag = in->crowd->getAgent(crowdIndex_);
-    return ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0;
+    return !longPathPending_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0;
 }
 
 NavMeshPathStatus NavMeshAgent::pathStatus() const {
@@ -184,6 +186,7 @@ void NavMeshInternals::RemoveAgent(NavMeshAgent& a) {
 
 void NavMeshInternals::UnplaceAgent(NavMeshAgent& a) {
     DropPlans(&a);
+    a.longPathPending_ = false;
     if (crowd && a.crowdIndex_ >= 0) crowd->removeAgent(a.crowdIndex_);
     a.crowdIndex_ = -1;
     a.linkPhase_ = NavMeshAgent::LinkPhase::None;
@@ -292,6 +295,7 @@ bool NavMeshInternals::RequestTarget(NavMeshAgent& a, Vector3 target) {
     if (!crowd->requestMoveTarget(a.crowdIndex_, ref, F(nearest))) return false;
     DropPlans(&a);  // a search for the old target is of no use now
     a.planned_ = false;
+    a.longPathPending_ = false;
     a.destination_ = nearest;
     a.hasDestination_ = true;
     a.requestPending_ = true;
@@ -337,7 +341,7 @@ float NavMeshInternals::Remaining(const NavMeshAgent& a) const {
                                                                      : Vector3::Distance(pos, a.linkEnd_);
         return d + Vector3::Distance(a.linkEnd_, end);
     }
-    if (Pending(ag)) return Vector3::Distance(pos, a.destination_);
+    if (Pending(ag) || a.longPathPending_) return Vector3::Distance(pos, a.destination_);
     if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return 0;
     // Along the corners the crowd keeps; past the last one, the straight line to the path's end.
     float sum = 0;
@@ -424,6 +428,53 @@ bool AwaitsLongPath(const dtCrowdAgent* ag) {
 }
 }  // namespace
 
+// A new request gets its short first path here rather than from the crowd: the crowd would queue the
+// rest in its own path queue, which then searches the same path again (a hundred steps a frame) after
+// the service has found it. The short search is the crowd's: a few steps from where the agent stands.
+// The crowd keeps its own flow for the paths it plans again by itself (a blocked or outdated corridor).
+void NavMeshInternals::StartRequest(NavMeshAgent& a) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+    const int npath = ag->corridor.getPathCount();
+    if (npath < 1) return;  // the crowd's to handle
+    DropPlans(&a);
+    const dtPolyRef start = ag->corridor.getPath()[0];
+    constexpr int kFirstSteps = 20, kFirstPolys = 32;
+    dtPolyRef first[kFirstPolys];
+    int n = 0;
+    float end[3];
+    query->initSlicedFindPath(start, ag->targetRef, ag->npos, ag->targetPos, &filter);
+    query->updateSlicedFindPath(kFirstSteps, nullptr);
+    if (dtStatusFailed(query->finalizeSlicedFindPath(first, &n, kFirstPolys))) n = 0;
+    if (n > 0) {
+        if (first[n - 1] == ag->targetRef) dtVcopy(end, ag->targetPos);
+        else if (dtStatusFailed(query->closestPointOnPoly(first[n - 1], ag->targetPos, end, nullptr))) n = 0;
+    }
+    if (n == 0) {  // no step towards it: the whole search starts where the agent stands
+        dtVcopy(end, ag->npos);
+        first[0] = start;
+        n = 1;
+    }
+    // The walls the crowd keeps round the agent stay: they are gathered round where it stands, which a
+    // new path does not change (the crowd would gather them again, a large part of a frame's work).
+    ag->corridor.setCorridor(end, first, n);
+    ag->partial = false;
+    ag->targetReplanTime = 0;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    a.longPathPending_ = first[n - 1] != ag->targetRef;
+}
+
+// A long path the service could not find goes to the crowd's queue, from the end of the first path.
+void NavMeshInternals::HandToCrowd(NavMeshAgent& a) {
+    if (!a.longPathPending_) return;
+    a.longPathPending_ = false;
+    crowd->getEditableAgent(a.crowdIndex_)->targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
+}
+
+// Waiting for a long path: one of the service's own requests, or one the crowd queued.
+bool NavMeshInternals::AwaitsPlan(const NavMeshAgent& a, const dtCrowdAgent* ag) const {
+    return a.longPathPending_ ? ag->targetState == DT_CROWDAGENT_TARGET_VALID : AwaitsLongPath(ag);
+}
+
 bool NavMeshInternals::FinishPlan(const PathPlan& plan) {
     dtCrowdAgent* ag = crowd->getEditableAgent(plan.agent->crowdIndex_);
     int n = 0;
@@ -454,8 +505,7 @@ bool NavMeshInternals::FinishPlan(const PathPlan& plan) {
         if (dtStatusSucceed(planQuery->closestPointOnPoly(planPath[static_cast<size_t>(n - 1)], plan.toPos, nearest, nullptr)))
             dtVcopy(target, nearest);
     }
-    ag->corridor.setCorridor(target, planPath.data(), n);
-    ag->boundary.reset();
+    ag->corridor.setCorridor(target, planPath.data(), n);  // same start: the walls round the agent stay
     // The corners are the short first path's until the crowd's next update: the new ones now, so the
     // remaining distance is right from this frame on.
     ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys, DT_CROWDAGENT_MAX_CORNERS,
@@ -465,14 +515,15 @@ bool NavMeshInternals::FinishPlan(const PathPlan& plan) {
     return true;
 }
 
-void NavMeshInternals::PlanPaths(int budget) {
+void NavMeshInternals::PlanPaths(int budget, int share) {
     if (!crowd || !planQuery) return;
     for (NavMeshAgent* a : agents) {
         if (a->crowdIndex_ < 0) continue;
         const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex_);
-        if (!AwaitsLongPath(ag)) {
+        if (!AwaitsPlan(*a, ag)) {
             if (a->planned_) DropPlans(a);
             a->planned_ = false;
+            a->longPathPending_ = false;
             continue;
         }
         if (a->planned_ || ag->corridor.getPathCount() < 1) continue;
@@ -485,11 +536,17 @@ void NavMeshInternals::PlanPaths(int budget) {
         plans.push_back(p);
         a->planned_ = true;
     }
+    // Each waiting path adds its share, doubled once it has waited a frame (the frame that asked for it
+    // has done the first part of the work already): a single search is spread over a few frames, and
+    // the end of a crowd's burst, when few are left waiting, does not drag on.
+    long shared = 0;
+    for (PathPlan& p : plans) shared += static_cast<long>(share) << std::min(p.frames++, 1);
+    if (shared < budget) budget = static_cast<int>(shared);
     while (budget > 0 && !plans.empty()) {
         const PathPlan& p = plans.front();
         const dtCrowdAgent* ag = crowd->getAgent(p.agent->crowdIndex_);
         // The agent asked for another target since, or the crowd's own search came first.
-        bool current = AwaitsLongPath(ag) && ag->targetRef == p.to && ag->corridor.getPathCount() > 0 &&
+        bool current = AwaitsPlan(*p.agent, ag) && ag->targetRef == p.to && ag->corridor.getPathCount() > 0 &&
                        ag->corridor.getLastPoly() == p.from && mesh->isValidPolyRef(p.from) && mesh->isValidPolyRef(p.to);
         if (!current) {
             p.agent->planned_ = false;
@@ -502,6 +559,7 @@ void NavMeshInternals::PlanPaths(int budget) {
             planStarted = true;
             --budget;
             if (dtStatusFailed(st)) {  // left to the crowd; planned_ stays set so it is not asked again
+                HandToCrowd(*p.agent);
                 plans.erase(plans.begin());
                 planStarted = false;
                 continue;
@@ -514,12 +572,17 @@ void NavMeshInternals::PlanPaths(int budget) {
         PathPlan finished = p;
         plans.erase(plans.begin());
         planStarted = false;
-        if (dtStatusSucceed(st) && FinishPlan(finished)) finished.agent->planned_ = false;
-        // A failed search is left to the crowd's queue; planned_ stays set until the request changes.
+        if (dtStatusSucceed(st) && FinishPlan(finished)) {
+            finished.agent->planned_ = false;
+            finished.agent->longPathPending_ = false;
+        } else {
+            // A failed search is left to the crowd's queue; planned_ stays set until the request changes.
+            HandToCrowd(*finished.agent);
+        }
     }
 }
 
-void NavMeshInternals::UpdateAgents(float dt, int pathBudget) {
+void NavMeshInternals::UpdateAgents(float dt, int pathBudget, int pathShare) {
     if (!crowd) return;
     for (size_t i = 0; i < agents.size(); ++i) {
         NavMeshAgent& a = *agents[i];
@@ -577,8 +640,14 @@ void NavMeshInternals::UpdateAgents(float dt, int pathBudget) {
             }
         }
     }
+    for (NavMeshAgent* a : agents) {
+        if (a->crowdIndex_ < 0) continue;
+        const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex_);
+        if (ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING && !ag->targetReplan && ag->state != DT_CROWDAGENT_STATE_INVALID)
+            StartRequest(*a);
+    }
     crowd->update(dt, nullptr);
-    PlanPaths(pathBudget);
+    PlanPaths(pathBudget, pathShare);
     for (NavMeshAgent* ap : agents) {
         NavMeshAgent& a = *ap;
         if (a.crowdIndex_ < 0) continue;
@@ -619,7 +688,7 @@ void NavMeshInternals::UpdateAgents(float dt, int pathBudget) {
         // The crowd eases into the end of a path without ever quite reaching it: within a centimetre the
         // agent has arrived, and it holds there (speed 0) until its destination moves away.
         bool onPath = a.hasDestination_ && a.linkPhase_ == NavMeshAgent::LinkPhase::None &&
-                      ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+                      ag->targetState == DT_CROWDAGENT_TARGET_VALID && !a.longPathPending_;
         if (onPath && a.remaining_ < 0.01f) a.remaining_ = 0;
         a.arrived_ = onPath && a.remaining_ <= std::max(0.0f, a.stoppingDistance);
         // Measured by how far it got, not by its velocity: agents pressed against each other keep

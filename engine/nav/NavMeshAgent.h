@@ -90,6 +90,7 @@ private:
     bool arrived_ = false;         // within stoppingDistance of a reached destination
     bool warnedPlacement_ = false;
     bool planned_ = false;         // its long path is in the service's plans (or was declined there)
+    bool longPathPending_ = false;  // walks a short first path while the service searches the whole one
     LinkPhase linkPhase_ = LinkPhase::None;
     Vector3 destination_;
     Vector3 linkStart_, linkEnd_, linkVelocity_;

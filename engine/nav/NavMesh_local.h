@@ -84,6 +84,7 @@ struct NavMeshInternals {
         NavMeshAgent* agent = nullptr;
         dtPolyRef from = 0, to = 0;
         float fromPos[3] = {0, 0, 0}, toPos[3] = {0, 0, 0};
+        int frames = 0;  // frames it has waited: after the first, its share of the budget doubles
     };
     dtNavMeshQuery* planQuery = nullptr;
     std::vector<PathPlan> plans;  // first in, first searched; the first one is in planQuery
@@ -122,13 +123,16 @@ struct NavMeshInternals {
     void UnplaceAgent(NavMeshAgent& a);
     bool RequestTarget(NavMeshAgent& a, Vector3 target);
     void ApplyParams(NavMeshAgent& a, bool force);
-    void UpdateAgents(float dt, int pathBudget);
+    void UpdateAgents(float dt, int pathBudget, int pathShare);
     void AfterCrowd(NavMeshAgent& a, float dt);
     void StepLink(NavMeshAgent& a, float dt);
     void CompleteLink(NavMeshAgent& a);
     float Remaining(const NavMeshAgent& a) const;
     void WriteTransform(NavMeshAgent& a, const float* pos);
-    void PlanPaths(int budget);
+    void StartRequest(NavMeshAgent& a);
+    bool AwaitsPlan(const NavMeshAgent& a, const dtCrowdAgent* ag) const;
+    void HandToCrowd(NavMeshAgent& a);
+    void PlanPaths(int budget, int share);
     bool FinishPlan(const PathPlan& plan);
     void DropPlans(const NavMeshAgent* a);  // null: all
 

@@ -632,11 +632,8 @@ TEST_F(NavFixture, ClosedPocketsSmallerThanTheMinimumAreaAreLeftOut) {
     for (const Pocket& p : pockets) EXPECT_TRUE(inside(p)) << p.at.x << "," << p.at.z;
 }
 
-// Many agents asking for long paths in the same frame (a level start) all have them within a few
-// frames, and the distance they report never drops below the real one while the path comes in.
-TEST(NavMeshAgents, ManyLongPathsAtOnceArriveWithinAFewFrames) {
-    World world;
-    NavMesh& nav = NavMesh::Of(world);
+// An 80 x 80 wu floor with rows of posts: searches across it visit many polygons.
+void BakePostField(NavMesh& nav) {
     nav.SetCacheDirectory("");
     NavMeshBuildSettings s;
     s.agentRadius = 0.4f;
@@ -644,7 +641,6 @@ TEST(NavMeshAgents, ManyLongPathsAtOnceArriveWithinAFewFrames) {
     s.cellHeight = 0.2f;
     NavMeshBuildInput in;
     Box(in, {-40, -1, -40}, {40, 0, 40});
-    // Rows of posts: searches across visit many polygons.
     for (int i = 0; i < 26; ++i)
         for (int j = 0; j < 26; ++j)
             if ((i + j) % 3 != 0) {
@@ -653,6 +649,14 @@ TEST(NavMeshAgents, ManyLongPathsAtOnceArriveWithinAFewFrames) {
             }
     std::string error;
     ASSERT_TRUE(nav.Bake(s, in, &error)) << error;
+}
+
+// Many agents asking for long paths in the same frame (a level start) all have them within a few
+// frames, and the distance they report never drops below the real one while the path comes in.
+TEST(NavMeshAgents, ManyLongPathsAtOnceArriveWithinAFewFrames) {
+    World world;
+    NavMesh& nav = NavMesh::Of(world);
+    BakePostField(nav);
     std::vector<NavMeshAgent*> agents;
     for (int k = 0; k < 40; ++k) {
         auto& go = world.CreateGameObject("Agent");
@@ -669,6 +673,35 @@ TEST(NavMeshAgents, ManyLongPathsAtOnceArriveWithinAFewFrames) {
         ASSERT_TRUE(a->CalculatePath(a->destination(), path));
         EXPECT_GT(a->remainingDistance(), path.length() * 0.9f);  // corners ahead, then the straight line
     }
+}
+
+// One agent's long search takes its share of steps each frame (the frame stays short), walking its
+// first path meanwhile; the path that comes in is the whole one. With a large share it comes at once.
+TEST(NavMeshAgents, ALongPathIsSearchedInSharesOverFrames) {
+    World world;
+    NavMesh& nav = NavMesh::Of(world);
+    BakePostField(nav);
+    auto& go = world.CreateGameObject("Agent");
+    go.transform().SetPosition({-39, 0, -39});
+    NavMeshAgent& agent = go.AddComponent<NavMeshAgent>();
+    world.Step(kDt);
+    nav.pathIterationsPerPath = 1;
+    ASSERT_TRUE(agent.SetDestination({39, 0, 39}));
+    int frames = 0;
+    for (; frames < 600 && agent.pathPending(); ++frames) world.Step(kDt);
+    EXPECT_GT(frames, 4);
+    EXPECT_LT(frames, 600);
+    EXPECT_GT(Vector3::Distance(go.transform().position(), {-39, 0, -39}), 0.1f);  // on its way meanwhile
+    NavMeshPath path;
+    ASSERT_TRUE(agent.CalculatePath(agent.destination(), path));
+    EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
+    EXPECT_GT(agent.remainingDistance(), path.length() * 0.9f);
+
+    nav.pathIterationsPerPath = 4096;
+    ASSERT_TRUE(agent.SetDestination({-39, 0, 39}));
+    world.Step(kDt);
+    EXPECT_FALSE(agent.pathPending());
+    EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
 }
 
 // With no thread count set, the bake uses the CPUs the process may run on, not the machine's.
