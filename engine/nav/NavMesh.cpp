@@ -167,11 +167,23 @@ bool NavMesh::CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path) const {
 bool NavMesh::SamplePosition(Vector3 position, NavMeshHit& hit, float maxDistance) const {
     hit = {};
     if (!impl_->query || !(maxDistance > 0)) return false;
-    Vector3 ext{maxDistance, maxDistance, maxDistance};
+    // Searched in boxes that grow sideways from a small one: a polygon outside a box r wide lies more
+    // than r away, so a nearest point found within r is the nearest in the whole search. (Detour
+    // measures a polygon straight below or above the point by its height alone, so every box keeps
+    // the full height.) Most points lie on or near the mesh, and the first box holds a few polygons
+    // instead of all of them within maxDistance.
     dtPolyRef ref;
     Vector3 nearest;
-    if (!impl_->Nearest(position, ext, ref, nearest)) return false;
-    float d = Vector3::Distance(position, nearest);
+    float d = 0;
+    for (float r = std::min(maxDistance, 1.0f);; r = std::min(maxDistance, r * 4)) {
+        const bool last = r >= maxDistance;
+        if (impl_->Nearest(position, {r, maxDistance, r}, ref, nearest)) {
+            d = Vector3::Distance(position, nearest);
+            if (d <= r || last) break;
+        } else if (last) {
+            return false;
+        }
+    }
     if (d > maxDistance) return false;
     hit.position = nearest;
     hit.distance = d;

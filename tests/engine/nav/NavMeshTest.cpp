@@ -91,6 +91,37 @@ struct NavFixture : ::testing::Test {
 
 }  // namespace
 
+// The nearest mesh point within the distance, whether it lies straight below the point, beside it
+// at another height, or far to the side; nothing when the nearest is farther than the distance.
+TEST_F(NavFixture, SamplePositionFindsTheNearestPointWithinTheDistance) {
+    Box(input, {3, 0, 3}, {7, 1.5f, 7});  // a platform, its top at 1.5 (walkable to 0.4 from its edges)
+    Bake();
+    struct Case {
+        Vector3 at;
+        float maxDistance;
+        bool found;
+        Vector3 expected;
+        float distance;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 6, true, {0, 0, 0}, 0},
+        {{12, 0, 0}, 6, true, {9.4f, 0, 0}, 2.6f},      // off the floor's edge (kept 0.4 + a cell back)
+        {{5, 3, 5}, 6, true, {5, 1.5f, 5}, 1.5f},       // above the platform
+        {{0, 3, 0}, 6, true, {0, 0, 0}, 3},             // above the floor, nothing else near
+        {{2.6f, 1.5f, 5}, 6, true, {3.4f, 1.5f, 5}, 0.8f},  // beside the platform's top: its edge, not the floor
+        {{2.2f, 2.5f, 5}, 6, true, {3.4f, 1.5f, 5}, 1.56f},  // the edge, though the floor lies straight below
+        {{12, 0, 0}, 2.5f, false, {}, 0},
+        {{30, 0, 0}, 6, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        NavMeshHit hit;
+        ASSERT_EQ(nav.SamplePosition(c.at, hit, c.maxDistance), c.found) << c.at.x << "," << c.at.y << "," << c.at.z;
+        if (!c.found) continue;
+        EXPECT_LT(Vector3::Distance(hit.position, c.expected), 0.15f) << c.at.x << "," << c.at.y << "," << c.at.z;
+        EXPECT_NEAR(hit.distance, c.distance, 0.15f) << c.at.x << "," << c.at.y << "," << c.at.z;
+    }
+}
+
 // The usage example: an agent walks around a wall to its destination and stops short of it.
 TEST_F(NavFixture, AgentWalksAroundAWallAndStopsWithinStoppingDistance) {
     Box(input, {-0.25f, 0, -5}, {0.25f, 2, 5}, false);  // wall across the straight line
