@@ -1,6 +1,7 @@
 // bench/stress/StressCourse.cpp — the course stress scene run through the engine, one result line per run.
 //
-//   stress_course [N=50] [M=2000] [A=30] [F=3000] [SEED=1] [AVOID=1] [REPS=1] [--layout] [--agents] [--frames]
+//   stress_course [N=50] [M=2000] [A=30] [F=3000] [SEED=1] [AVOID=1] [REPS=1] [NOISE=0] [--layout] [--agents]
+//                 [--frames]
 //
 // Builds the seeded course (floor, walls, unit boxes, capsule movers, navmesh agents) in a World the
 // way the game does, bakes its navmesh with the disk cache off, then steps the world F frames of 1/60 s
@@ -8,7 +9,8 @@
 // With REPS > 1 the course runs that many times: median_ms, p90_ms and p99_ms are the median over the
 // runs, and work_*_ms are the percentiles of each frame's fastest time over the runs (the frame's own
 // work, with the machine's interruptions filtered out). Setup, bake, frame 0, max and the sanity
-// figures are the first run's; the runs must agree on the sanity figures.
+// figures are the first run's; the runs must agree on the sanity figures. NOISE=1 also times a fixed
+// loop as long as the median frame, F times, and prints its p99 over its median (0 when not asked).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -237,6 +239,7 @@ struct RunOptions : StressParams {
     bool dumpAgents = false;  // --agents: each agent's state at the end, on stderr
     bool dumpFrames = false;  // --frames: each frame's time and the targets drawn in it, on stderr
     int reps = 1;             // REPS: runs of the same course in this process
+    bool noise = false;       // NOISE=1: time a fixed loop as long as the median frame, as many times
 };
 
 bool RunCourse(const RunOptions& p, const StressLayout& layout, Figures& out, std::string& error) {
@@ -359,6 +362,40 @@ double Percentile(const std::vector<double>& sorted, double q) {
     return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
 }
 
+// The machine's own spread: the same arithmetic over the same 256 KB, timed `count` times, each about
+// `targetMs` long. Its p99 over its median is what the host adds to a frame that does fixed work.
+double NoiseSpread(double targetMs, int count) {
+    std::vector<float> data(64 * 1024);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<float>(i % 97) * 0.5f;
+    volatile float sink = 0;
+    auto pass = [&](int rounds) {
+        float sum = 0;
+        for (int r = 0; r < rounds; ++r)
+            for (size_t i = 0; i < data.size(); i += 4) sum += data[(i * 7919) % data.size()];
+        sink = sink + sum;
+    };
+    int rounds = 1;
+    for (;;) {  // as many rounds as make one pass about the frame's length
+        Clock::time_point t0 = Clock::now();
+        pass(rounds);
+        double ms = Ms(Clock::now() - t0);
+        if (ms >= targetMs || rounds > (1 << 20)) {
+            rounds = std::max(1, static_cast<int>(rounds * targetMs / std::max(ms, 1e-6)));
+            break;
+        }
+        rounds *= 2;
+    }
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        Clock::time_point t0 = Clock::now();
+        pass(rounds);
+        times.push_back(Ms(Clock::now() - t0));
+    }
+    std::sort(times.begin(), times.end());
+    return Percentile(times, 0.99) / std::max(Percentile(times, 0.5), 1e-9);
+}
+
 bool ParseInt(std::string_view text, long long lo, long long hi, long long& value) {
     if (text.empty()) return false;
     std::string s(text);
@@ -372,7 +409,7 @@ bool ParseInt(std::string_view text, long long lo, long long hi, long long& valu
 int Usage(const char* what) {
     std::fprintf(stderr,
                  "stress_course: %s\nusage: stress_course [N=50] [M=2000] [A=30] [F=3000] [SEED=1] [AVOID=1] "
-                 "[REPS=1] [--layout] [--agents] [--frames]\n",
+                 "[REPS=1] [NOISE=0] [--layout] [--agents] [--frames]\n",
                  what);
     return 2;
 }
@@ -409,6 +446,7 @@ int main(int argc, char** argv) {
         else if (key == "F") ok = ParseInt(text, 1, 10000000, v), p.frames = static_cast<int>(v);
         else if (key == "AVOID") ok = ParseInt(text, 0, 4, v), p.avoidance = static_cast<int>(v);
         else if (key == "REPS") ok = ParseInt(text, 1, 100, v), p.reps = static_cast<int>(v);
+        else if (key == "NOISE") ok = ParseInt(text, 0, 1, v), p.noise = v == 1;
         else if (key == "SEED") ok = ParseInt(text, 0, 4294967295ll, v), p.seed = static_cast<uint32_t>(v);
         else return Usage(("unknown parameter '" + std::string(key) + "'").c_str());
         if (!ok) return Usage(("bad value for " + std::string(key) + ": '" + std::string(text) + "'").c_str());
@@ -460,14 +498,15 @@ int main(int argc, char** argv) {
     std::sort(work.begin(), work.end());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    const double noise = p.noise ? NoiseSpread(medianOfRuns(0.5), p.frames) : 0;
     std::printf(
         "stress N=%d M=%d A=%d F=%d seed=%u avoid=%d reps=%d setup_ms=%.1f bake_ms=%.1f bake_threads=%d bake_tiles=%d bake_polys=%d "
         "median_ms=%.3f p90_ms=%.3f p99_ms=%.3f max_ms=%.3f max_frame=%zu frame0_ms=%.3f "
-        "work_median_ms=%.3f work_p99_ms=%.3f work_max_ms=%.3f rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
+        "work_median_ms=%.3f work_p99_ms=%.3f work_max_ms=%.3f noise_p99_over_median=%.2f rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
         "agents_reached=%d/%d targets_reached=%d agent_mean_dist=%.1f agent_repaths=%d targets_unreachable=%d\n",
         p.movers, p.obstacles, p.agents, p.frames, p.seed, p.avoidance, p.reps, fig.setupMs, fig.bakeMs, fig.bake.threads,
         fig.bake.tiles, fig.bake.polygons, medianOfRuns(0.5), medianOfRuns(0.9), medianOfRuns(0.99), sorted.back(), maxFrame,
-        fig.frameMs.front(), Percentile(work, 0.5), Percentile(work, 0.99), work.back(),
+        fig.frameMs.front(), Percentile(work, 0.5), Percentile(work, 0.99), work.back(), noise,
         static_cast<double>(usage.ru_maxrss) / 1024.0, fig.moverMeanDist, fig.moversHitWall, p.movers,
         fig.agentsReached, p.agents, fig.targetsReached, fig.agentMeanDist, fig.repaths, fig.unreachable);
     return 0;
