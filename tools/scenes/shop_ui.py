@@ -53,7 +53,7 @@ def card(item):
             rect("NotEnoughMoneyBtn", (0.5, 0.5), (0, 0), (340, 110), active=False,
                  comps=[image("#FF9F1C", cornerRadius=28), {"type": "Button"}],
                  children=[rect("Ad", (0, 0.5), (50, 0), (60, 42), comps=[image("#FFD23F", cornerRadius=8, raycastTarget=False)],
-                                children=[rect("Play", (0.5, 0.5), (0, 0), (60, 42), comps=[text("AD", 24, color="#2E2E48", bold=True)])]),
+                                children=[rect("Play", (0.5, 0.5), (0, 0), (60, 42), comps=[text("AD", 34, color="#2E2E48", bold=True)])]),
                            rect("Label", (0.5, 0.5), (30, 0), (220, 100), comps=[text("免费领取", 38, bold=True)])])]),
     ]
     if owned:

@@ -1,12 +1,15 @@
 // The game scene's start screen at the sizes the HUD is laid out for (landscape, portrait, a wide
-// phone, a small window): no two of its counters, controls and offers overlap, and the character stands
-// in view below the play button; every button is the one a tap on its middle reaches.
+// phone, a small phone held either way): no two of its counters, controls and offers overlap (nor the interstitial's
+// countdown, which can come up over them), and the character stands in view below the play button;
+// every button is the one a tap on its middle reaches; on the small phone every label is big enough
+// to read.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/draw/UiDrawList.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/platform/Application.h"
@@ -18,7 +21,7 @@
 
 using namespace engine;
 
-TEST(HudLayout, NothingOnTheStartScreenOverlapsAtAnyOfTheFourSizes) {
+TEST(HudLayout, NothingOnTheStartScreenOverlapsAtAnySize) {
     ui_test::TempDir dir;  // outlives the world, which saves on destruction
     World world;
     Application::Of(world).SetPersistentDataPath(dir.path);
@@ -33,14 +36,20 @@ TEST(HudLayout, NothingOnTheStartScreenOverlapsAtAnyOfTheFourSizes) {
         "/Canvas/StartBoosters/Shield", "/Canvas/PlayButton", "/Canvas/SizeSlider", "/Canvas/SizeSlider/Handle",
         "/Canvas/SizeSlider/LabelPlate",
         "/Canvas/Boosters/Speed", "/Canvas/Boosters/Shield", "/Canvas/Joystick",
-        "/Canvas/JumpButton"};
+        "/Canvas/JumpButton", "/Canvas/InterCountdown"};
     GameObject* service = world.Find("/Canvas/ServiceButtons");
     ASSERT_NE(service, nullptr);
     for (Transform* child : service->transform().children())
         if (child->gameObject().activeSelf()) parts.push_back("/Canvas/ServiceButtons/" + child->gameObject().name());
 
+    GameObject* canvas = world.Find("/Canvas");
+    ASSERT_NE(canvas, nullptr);
+    Transform* countdown = canvas->transform().Find("InterCountdown");  // hidden until an interstitial
+    ASSERT_NE(countdown, nullptr);
+    countdown->gameObject().SetActive(true);
+
     UiSystem& ui = UiSystem::Of(world);
-    for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}, {2400, 1080}, {640, 360}}) {
+    for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}, {2400, 1080}, {640, 360}, {360, 640}}) {
         Input::Of(world).SetScreenSize(w, h);
         RenderService::Of(world).SetScreenSize({float(w), float(h)});
         world.Step(1.0f / 60.0f);
@@ -63,6 +72,22 @@ TEST(HudLayout, NothingOnTheStartScreenOverlapsAtAnyOfTheFourSizes) {
                                rb.y + kTouch < ra.yMax();
                 EXPECT_FALSE(overlap) << parts[a] << " and " << parts[b] << " overlap at " << w << "x" << h;
             }
+
+        // Text drawn on the screen, at least this many pixels to the em on the smallest screen.
+        if (w == 640 || h == 640) {
+            constexpr float kMinTextPixels = 12;
+            int labels = 0;
+            for (const UiDrawItem& item : ui.drawList().items) {
+                if (item.kind != UiDrawItem::Kind::Text || item.text.text.empty()) continue;
+                const Rect& r = item.text.rect;
+                if (r.xMax() <= 0 || r.yMax() <= 0 || r.x >= w || r.y >= h) continue;
+                ++labels;
+                EXPECT_GE(item.text.fontSize, kMinTextPixels)
+                    << "\"" << item.text.text << "\" at (" << r.x << ", " << r.y << ") is too small to read at " << w
+                    << "x" << h;
+            }
+            EXPECT_GT(labels, 20) << "the start screen's labels are drawn";
+        }
 
         // Nothing drawn over a button takes its taps (an empty tip line, a label's box).
         ui.RefreshTargets();
