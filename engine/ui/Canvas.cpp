@@ -18,7 +18,10 @@ float Canvas::ScaleFor(Vector2 screenSize) const {
     float match = Mathf::Clamp01(matchWidthOrHeight);
     float logW = std::log2(screenSize.x / referenceResolution.x);
     float logH = std::log2(screenSize.y / referenceResolution.y);
-    return std::exp2(logW + (logH - logW) * match);
+    float scale = std::exp2(logW + (logH - logW) * match);
+    // A floor that is not a positive finite number is no floor.
+    if (minScale > scale && std::isfinite(minScale)) scale = minScale;
+    return scale;
 }
 
 bool Canvas::isRootCanvas() const {
@@ -57,4 +60,5 @@ void Canvas::OnDisable() {
 
 }  // namespace engine
 
-FOAM_REFLECT(engine::Canvas, renderMode, scaleMode, referenceResolution, matchWidthOrHeight, scaleFactor, sortingOrder)
+FOAM_REFLECT(engine::Canvas, renderMode, scaleMode, referenceResolution, matchWidthOrHeight, minScale, scaleFactor,
+             sortingOrder)

@@ -8,7 +8,10 @@
 // A canvas at the root of a hierarchy covers the whole screen. With ScaleWithScreenSize its units are
 // pixels of `referenceResolution`: the scale is blended between the width ratio and the height ratio
 // in log space by `matchWidthOrHeight` (0 follows the width, 1 the height), so a layout made for
-// 1920×1080 keeps its proportions on any screen. Canvases draw in ascending `sortingOrder` (equal
+// 1920×1080 keeps its proportions on any screen. `minScale` puts a floor under that blend: on a small
+// screen the layout stops shrinking there, so labels and buttons stay big enough to read and hit, and
+// the canvas spans fewer reference pixels than `referenceResolution` (a layout must fit that smaller
+// canvas). Canvases draw in ascending `sortingOrder` (equal
 // orders in the order they were enabled); a canvas under another canvas is part of that one.
 //
 // A canvas in WorldSpace mode stands in the world instead: its Transform places, turns and scales it
@@ -45,6 +48,7 @@ public:
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1920, 1080};  // [Limit: > 0] reference pixels
     float matchWidthOrHeight = 0.5f;          // [Limit: 0..1]
+    float minScale = 0;                       // ScaleWithScreenSize: least screen pixels per unit; 0 = none
     float scaleFactor = 1;                    // ConstantPixelSize: screen pixels per unit [Limit: > 0]
     int sortingOrder = 0;
 

@@ -48,6 +48,8 @@ public:
     void GroundedCheck();
     bool IsGrounded();
     bool Grounded() const { return _grounded; }  // the ground test's result, registered read-only
+    // For tests: stands in for the ground test until the next one runs (in Update, once the game started).
+    void SetGroundedForTest(bool grounded) { _grounded = grounded; }
     bool TryFindGroundBelowPlayer();
     engine::Vector3 GetFoamFootPosition() const;
     void Movement();

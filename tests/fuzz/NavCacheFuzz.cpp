@@ -1,8 +1,6 @@
 // Feeds arbitrary bytes to the navmesh cache reader as the cache file of a small scene. The bytes are
 // sealed with the right checksum first, so the search gets past it into the parser and the checks
 // behind it. A bake must always succeed (from the file or afresh) and queries must answer.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,13 +12,15 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuilder_local.h"
+#include "tests/fuzz/ScratchDir.h"
 
 namespace {
 
 struct Scene {
     engine::NavMeshBuildSettings settings;
     engine::NavMeshBuildInput input;
-    std::string dir, file;
+    fuzz::ScratchDir scratch{"foam-navcache-fuzz-"};
+    std::string dir = scratch.path().string(), file;
     uint64_t hash = 0;
     Scene() {
         settings.agentRadius = 0.4f;
@@ -28,7 +28,6 @@ struct Scene {
         settings.tileSize = 16;
         input.AddBox(engine::Matrix4x4::identity(), {0, -0.5f, 0}, {4, 0.5f, 4});
         hash = engine::HashBake(settings, input);
-        dir = "/tmp/foam-navcache-fuzz-" + std::to_string(getpid());
         char name[32];
         std::snprintf(name, sizeof(name), "/%016llx.navmesh", static_cast<unsigned long long>(hash));
         file = dir + name;

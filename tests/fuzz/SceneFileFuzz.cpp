@@ -2,7 +2,6 @@
 // scene is loaded into a fresh world (so "prefab": "prefabs/Fuzz" reads the same bytes as a prefab).
 #include <stddef.h>
 #include <stdint.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,20 +11,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneFile.h"
+#include "tests/fuzz/ScratchDir.h"
 
 namespace {
 
 struct Folder {
     Folder() {
-        root = std::filesystem::temp_directory_path() / ("foam-fuzz-scene-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "scenes");
         std::filesystem::create_directories(root / "prefabs");
     }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    std::filesystem::path root;
+    fuzz::ScratchDir scratch{"foam-fuzz-scene-"};
+    std::filesystem::path root = scratch.path();
 };
 
 // Messages of rejected files are expected by the thousand: keep them off stderr.

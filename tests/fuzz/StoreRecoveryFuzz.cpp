@@ -3,7 +3,6 @@
 // to and closed, and must open again with every value it had at close.
 #include <stddef.h>
 #include <stdint.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
+#include "tests/fuzz/ScratchDir.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)installed;
-    static const fs::path dir = fs::temp_directory_path() / ("foam-fuzz-store-" + std::to_string(::getpid()));
+    static const fuzz::ScratchDir scratch("foam-fuzz-store-");
+    const fs::path& dir = scratch.path();
     if (size < 5) return 0;
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -5,7 +5,7 @@ countdown and the development host's advert overlay.
 `hud_children()` goes into the HUD canvas (hud.py); `root_objects()` are scene roots (make_scenes.py): the
 persistent widgets keep their own canvases because they outlive the scene.
 """
-from scenelib import UI_LAYER, image, rect, text
+from scenelib import CANVAS_MIN_SCALE, UI_LAYER, image, rect, text
 
 # Service buttons in the order of their bit values; only those of the current channel are shown.
 SERVICE_BUTTONS = [("CancelAccount", "注销账号"), ("MoreGames", "更多精彩"), ("Contact", "联系客服"),
@@ -16,14 +16,14 @@ def overlay_canvas(name, order, comps, children):
     return {"name": name, "layer": UI_LAYER,
             "components": [{"type": "RectTransform"},
                            {"type": "Canvas", "scaleMode": 1, "referenceResolution": [1920, 1080],
-                            "matchWidthOrHeight": 0.5, "sortingOrder": order}] + comps,
+                            "matchWidthOrHeight": 0.5, "minScale": CANVAS_MIN_SCALE, "sortingOrder": order}] + comps,
             "children": children}
 
 
 def service_button(name, caption, x):
     return rect(name, (0.5, 0.5), (x, 0), (200, 56),
                 comps=[image("#2E2E48C0", cornerRadius=20), {"type": "Button"}, {"type": "APKButton", "btnType": caption}],
-                children=[rect("Label", (0.5, 0.5), (0, 0), (220, 64), comps=[text(caption, 26)])])
+                children=[rect("Label", (0.5, 0.5), (0, 0), (220, 64), comps=[text(caption, 34)])])
 
 
 def hud_children():
@@ -37,11 +37,12 @@ def hud_children():
              comps=[image("#FFB000", cornerRadius=30),
                     {"type": "Button", "onClick": [{"target": "@/TreasureBox#TreasureBox", "operation": "ShowBoxHanler"}]}],
              children=[rect("Label", (0.5, 0.5), (0, 0), (100, 100), comps=[text("宝箱", 38, color="#5A3200", bold=True)])]),
-        # The countdown before an interstitial: label (child 0) and draining ring (child 1).
-        rect("InterCountdown", (0.5, 1), (0, -260), (140, 140), active=False, comps=[{"type": "CDInter"}],
-             children=[rect("Label", (0.5, 0.5), (0, 0), (140, 140), comps=[text("5s", 44, bold=True)]),
-                       rect("Fill", (0.5, 0.5), (0, 0), (140, 140),
-                            comps=[image("#FFFFFF80", imageType=3, fillMethod=4, fillAmount=1, cornerRadius=70, raycastTarget=False)])]),
+        # The countdown before an interstitial: label (child 0) and draining ring (child 1). It ends the
+        # row of the shop button and the treasure chest, above the progress bar.
+        rect("InterCountdown", (0, 1), (385, -170), (100, 100), active=False, comps=[{"type": "CDInter"}],
+             children=[rect("Label", (0.5, 0.5), (0, 0), (100, 100), comps=[dict(text("5s", 44, bold=True), raycastTarget=False)]),
+                       rect("Fill", (0.5, 0.5), (0, 0), (100, 100),
+                            comps=[image("#FFFFFF80", imageType=3, fillMethod=4, fillAmount=1, cornerRadius=50, raycastTarget=False)])]),
     ]
 
 

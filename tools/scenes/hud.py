@@ -1,6 +1,6 @@
 """The game scene's HUD canvas: stick, look area, jump, size slider, counters, toggles, boosters, panels."""
 from ads_ui import hud_children as ad_widgets
-from scenelib import UI_LAYER, image, rect, text
+from scenelib import CANVAS_MIN_SCALE, UI_LAYER, image, rect, text
 from shop_ui import shop_button, shop_panel
 
 
@@ -14,10 +14,10 @@ def start_booster(name, title, color, x, reward):
                           rect("Row", (0.5, 0), (0, 42), (260, 70),
                                children=[rect("Get", (0.5, 0.5), (0, 0), (260, 70),
                                               comps=[image("#FFFFFF", cornerRadius=24), {"type": "Button"}],
-                                              children=[rect("Ad", (0, 0.5), (40, 0), (56, 40),
+                                              children=[rect("Ad", (0, 0.5), (40, 0), (60, 42),
                                                              comps=[image("#FFD23F", cornerRadius=8, raycastTarget=False)],
-                                                             children=[rect("Play", (0.5, 0.5), (0, 0), (56, 40),
-                                                                            comps=[text("AD", 26, color="#2E2E48", bold=True)])]),
+                                                             children=[rect("Play", (0.5, 0.5), (0, 0), (60, 42),
+                                                                            comps=[text("AD", 34, color="#2E2E48", bold=True)])]),
                                                         rect("Label", (0.5, 0.5), (30, 0), (180, 70),
                                                              comps=[text("免费领取", 34, color="#2E2E48", bold=True)])])])],
                 )
@@ -43,11 +43,11 @@ def booster(name, label, color, y, operation):
                        {"type": "Button", "onClick": [{"target": "@/Player#ControlPlayer", "operation": operation}]}],
                 children=[rect("Fill", (0.5, 0.5), (0, 0), (120, 120),
                                comps=[image("#FFFFFF80", imageType=3, fillMethod=4, fillAmount=0, cornerRadius=60, raycastTarget=False)]),
-                          rect("Label", (0.5, 0.5), (0, 0), (120, 120), comps=[text(label, 30, bold=True)]),
+                          rect("Label", (0.5, 0.5), (0, 0), (120, 120), comps=[text(label, 36, bold=True)]),
                           rect("Badge", (1, 1), (-10, -10), (48, 48), comps=[image("#FF3B5C", cornerRadius=24, raycastTarget=False)],
-                               children=[rect("Count", (0.5, 0.5), (0, 0), (48, 48), comps=[text("0", 28, bold=True)])]),
-                          rect("Ad", (0, 1), (10, -10), (48, 48), comps=[image("#FFD23F", cornerRadius=10, raycastTarget=False)],
-                               children=[rect("Play", (0.5, 0.5), (0, 0), (48, 48), comps=[text("AD", 26, color="#2E2E48", bold=True)])])])
+                               children=[rect("Count", (0.5, 0.5), (0, 0), (48, 48), comps=[text("0", 34, bold=True)])]),
+                          rect("Ad", (0, 1), (10, -10), (56, 42), comps=[image("#FFD23F", cornerRadius=10, raycastTarget=False)],
+                               children=[rect("Play", (0.5, 0.5), (0, 0), (56, 42), comps=[text("AD", 34, color="#2E2E48", bold=True)])])])
 
 
 def win_panel():
@@ -123,11 +123,11 @@ def hud():
                        rect("AddHP", (1, 0.5), (45, 0), (64, 64),
                             comps=[image("#4CD964", cornerRadius=32), {"type": "Button"}],
                             children=[rect("Plus", (0.5, 0.5), (0, 0), (64, 64), comps=[text("+", 48, bold=True)]),
-                                      rect("Ad", (1, 1), (-4, -4), (34, 24),
-                                           comps=[image("#FFD23F", cornerRadius=6, raycastTarget=False)],
-                                           children=[rect("Play", (0.5, 0.5), (0, 0), (34, 24),
-                                                          comps=[text("AD", 20, color="#2E2E48", bold=True)])])])]),
-        rect("PauseButton", (0.5, 1), (170, -70), (80, 80),
+                                      rect("Ad", (1, 1), (-4, -4), (50, 34),
+                                           comps=[image("#FFD23F", cornerRadius=8, raycastTarget=False)],
+                                           children=[rect("Play", (0.5, 0.5), (0, 0), (50, 34),
+                                                          comps=[text("AD", 34, color="#2E2E48", bold=True)])])])]),
+        rect("PauseButton", (0.5, 1), (145, -70), (80, 80),
              comps=[image("#00000050", cornerRadius=20), {"type": "Button", "onClick": [{"target": "@/UIManager#UIManager", "operation": "TogglePause"}]}],
              children=[rect("BarL", (0.5, 0.5), (-12, 0), (14, 40), comps=[image("#FFFFFF", cornerRadius=4, raycastTarget=False)]),
                        rect("BarR", (0.5, 0.5), (12, 0), (14, 40), comps=[image("#FFFFFF", cornerRadius=4, raycastTarget=False)])]),
@@ -135,8 +135,9 @@ def hud():
              comps=[image("#00000050", cornerRadius=20)],
              children=[rect("Coin", (0, 0.5), (45, 0), (56, 56), comps=[image("#FFD23F", cornerRadius=28)]),
                        rect("Amount", (0, 0.5), (170, 0), (200, 80), comps=[text("0", 40, bold=True)])]),
-        rect("Clock", (0.5, 1), (0, -70), (240, 80), comps=[image("#00000050", cornerRadius=20), ],
-             children=[rect("Time", (0.5, 0.5), (0, 0), (240, 80), comps=[text("00:00", 44, bold=True)])]),
+        # The clock and the pause button keep clear of the money counter on a 1000-unit-wide canvas.
+        rect("Clock", (0.5, 1), (0, -70), (200, 80), comps=[image("#00000050", cornerRadius=20), ],
+             children=[rect("Time", (0.5, 0.5), (0, 0), (200, 80), comps=[text("00:00", 44, bold=True)])]),
         # Hide and seek's catch counter ("捕获 3 / 10"), empty outside the hunt.
         rect("CountEnemy", (0.5, 1), (0, -450), (600, 80), comps=[text("", 48, color="#FFFFFF", bold=True)]),
         rect("Coins", (0.5, 0.5), (0, 0), (10, 10)),
@@ -249,5 +250,6 @@ def hud():
     ] + ad_widgets()
     return {"name": "Canvas", "layer": UI_LAYER,
             "components": [{"type": "RectTransform"},
-                           {"type": "Canvas", "scaleMode": 1, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}],
+                           {"type": "Canvas", "scaleMode": 1, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5,
+                            "minScale": CANVAS_MIN_SCALE}],
             "children": children}

@@ -18,6 +18,11 @@ PLAYER_LAYER = "Player"
 DEADLY_LAYER = "Deadly"
 UI_LAYER = "UI"
 
+# Screen canvases are laid out at 1920×1080 and never drawn smaller than this many screen pixels per
+# reference pixel: on a 640×360 phone that keeps a 34-unit label 12 pixels tall. Every screen layout
+# must fit the 1778×1000 (or, upright, 1000×1778) canvas this leaves there.
+CANVAS_MIN_SCALE = 0.36
+
 PALETTE = {
     "plaza": "#7BD3F7",
     "platform": "#FFB347",

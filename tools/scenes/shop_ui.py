@@ -12,6 +12,10 @@ PET_TITLES = ["小黄鸡", "小白兔", "小粉猪"]
 PET_COLORS = ["#FFE14D", "#C8C8DC", "#FF9EB5"]  # the bunny is white: its icon is a shade darker than the card
 BOOSTERS = {"speed": ("加速道具", "#3FA9F5"), "hp": ("生命+1", "#FF3B5C"), "shield": ("护盾道具", "#9B59B6")}
 CARD_HEIGHT = 150
+# The panel fits the narrowest canvas the HUD meets (1000 units, a small phone held upright); the cards
+# fill its list.
+PANEL_SIZE = (960, 780)
+CARD_WIDTH = PANEL_SIZE[0] - 100
 
 
 def catalogue():
@@ -44,7 +48,7 @@ def card(item):
         fields.update({"id": item["id"], "unlockedPet": path + "/Unlocked", "isUsingToken": path + "/UsingToken"})
     children = [
         rect("Icon", (0, 0.5), (90, 0), (110, 110), comps=[image(color, cornerRadius=55, raycastTarget=False)]),
-        rect("Title", (0, 0.5), (380, 0), (420, 100), comps=[text(title, 44, color="#2E2E48", bold=True, align=3)]),
+        rect("Title", (0, 0.5), (305, 0), (270, 100), comps=[text(title, 44, color="#2E2E48", bold=True, align=3)]),
         rect("Locked", (1, 0.5), (-220, 0), (380, 120), children=[
             rect("EnoughMoneyBtn", (0.5, 0.5), (0, 0), (340, 110),
                  comps=[image("#4CD964", cornerRadius=28), {"type": "Button"}],
@@ -53,7 +57,7 @@ def card(item):
             rect("NotEnoughMoneyBtn", (0.5, 0.5), (0, 0), (340, 110), active=False,
                  comps=[image("#FF9F1C", cornerRadius=28), {"type": "Button"}],
                  children=[rect("Ad", (0, 0.5), (50, 0), (60, 42), comps=[image("#FFD23F", cornerRadius=8, raycastTarget=False)],
-                                children=[rect("Play", (0.5, 0.5), (0, 0), (60, 42), comps=[text("AD", 24, color="#2E2E48", bold=True)])]),
+                                children=[rect("Play", (0.5, 0.5), (0, 0), (60, 42), comps=[text("AD", 34, color="#2E2E48", bold=True)])]),
                            rect("Label", (0.5, 0.5), (30, 0), (220, 100), comps=[text("免费领取", 38, bold=True)])])]),
     ]
     if owned:
@@ -70,7 +74,7 @@ def card(item):
                  comps=[image("#4CD964", cornerRadius=22, raycastTarget=False)],
                  children=[rect("Tick", (0.5, 0.5), (0, 0), (44, 44), comps=[text("✓", 30, bold=True)])]),
         ]
-    return rect(name, (0.5, 1), (0, 0), (1300, CARD_HEIGHT),
+    return rect(name, (0.5, 1), (0, 0), (CARD_WIDTH, CARD_HEIGHT),
                 comps=[image("#FFFFFFF0", cornerRadius=30), fields], children=children)
 
 
@@ -80,8 +84,8 @@ def shop_panel():
     names = [i["card"] for i in items]
     if len(set(names)) != len(names):
         raise ValueError("shop cards need unique names: the advert reward finds its card by name")
-    # Below the tip line, which tells what an advert reward brought.
-    return rect("Shop", (0.5, 0.5), (0, -90), (1400, 820), active=False,
+    # A little below the middle: on a short wide screen it stays clear of the bottom edge.
+    return rect("Shop", (0.5, 0.5), (0, -70), PANEL_SIZE, active=False,
                 comps=[image("#2E2E48F0", cornerRadius=40), {"type": "PanelSwitch"}],
                 children=[
                     rect("Title", (0.5, 1), (0, -60), (600, 90), comps=[text("商店", 60, bold=True)]),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "UiTestScene.h"
@@ -59,13 +61,22 @@ TEST_F(DrawListTest, CanvasScalesReferencePixelsToTheScreen) {
     struct Case {
         int w, h;
         float match, scale;
+        float minScale = 0;
     };
-    // 1280×720 is 2/3 of the reference either way; 1280×1440 is 2/3 in width and 4/3 in height.
+    // 1280×720 is 2/3 of the reference either way; 1280×1440 is 2/3 in width and 4/3 in height. A floor
+    // holds a small screen up and leaves larger ones alone; one that is no number is no floor.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     for (Case c : {Case{1280, 720, 0.5f, 2.0f / 3}, Case{1280, 1440, 0, 2.0f / 3}, Case{1280, 1440, 1, 4.0f / 3},
-                   Case{1280, 1440, 0.5f, 0.942809f}}) {
+                   Case{1280, 1440, 0.5f, 0.942809f}, Case{640, 360, 0.5f, 0.4f, 0.4f},
+                   Case{360, 640, 0.5f, 0.4f, 0.4f}, Case{1280, 720, 0.5f, 2.0f / 3, 0.4f},
+                   Case{640, 360, 0.5f, 1.0f / 3, -1}, Case{640, 360, 0.5f, 1.0f / 3, nan},
+                   Case{640, 360, 0.5f, 1.0f / 3, inf}}) {
         canvas->matchWidthOrHeight = c.match;
-        EXPECT_NEAR(canvas->ScaleFor({float(c.w), float(c.h)}), c.scale, 1e-5) << c.w << "x" << c.h << " " << c.match;
+        canvas->minScale = c.minScale;
+        EXPECT_NEAR(canvas->ScaleFor({float(c.w), float(c.h)}), c.scale, 1e-5)
+            << c.w << "x" << c.h << " " << c.match << " floor " << c.minScale;
     }
+    canvas->minScale = 0;
     // Applied: an element anchored to the top-right corner stays in that corner at the canvas scale.
     GameObject& go = Rectangle("Corner", {0, 0}, {300, 150}, nullptr, false);
     auto& rt = RectTransform::Of(go);

@@ -172,7 +172,7 @@ TEST(PlayerCombatTest, PunchPressesFollowTheRefusalRulesInOrder) {
     Brawl b;
     PlayerCombat& combat = b.Player();
     b.t.Step();
-    b.control->_grounded = true;
+    b.control->SetGroundedForTest(true);
     b.Wait(1.6f);  // the first punch, too, waits for three quarters of the running (idle) state
     combat.OnPressedPunchButton();
     ASSERT_EQ(combat.currentPunch, 1);
@@ -190,9 +190,9 @@ TEST(PlayerCombatTest, PunchPressesFollowTheRefusalRulesInOrder) {
     };
     refusedKeepingTheComboEnd("within 0.25 s of the last press");
     b.Wait(0.3f - (b.w.time().time - pressedAt));
-    b.control->_grounded = false;
+    b.control->SetGroundedForTest(false);
     refusedKeepingTheComboEnd("airborne");
-    b.control->_grounded = true;
+    b.control->SetGroundedForTest(true);
     combat.isGotHit = true;
     refusedKeepingTheComboEnd("stunned");
     combat.isGotHit = false;
@@ -217,7 +217,7 @@ TEST(PlayerCombatTest, AComboEndsASecondAfterThePunchFinishesWithoutANewPress) {
     Brawl b;
     PlayerCombat& combat = b.Player();
     b.t.Step();
-    b.control->_grounded = true;
+    b.control->SetGroundedForTest(true);
     b.Wait(1.6f);
     combat.OnPressedPunchButton();
     ASSERT_EQ(combat.currentPunch, 1);
@@ -515,7 +515,7 @@ TEST(PlayerCombatTest, APressedPunchDashesUpToTheFighterAndHitsIt) {
     fighter.targetMask.value = 0;  // a punching bag: it notices nobody, so it never hits back
     fighter.originHp = 80;
     b.t.Step();
-    b.control->_grounded = true;
+    b.control->SetGroundedForTest(true);
     b.Wait(1.6f);
     ASSERT_EQ(combat.target.get(), &fighter.transform());
     combat.OnPressedPunchButton();

@@ -65,7 +65,7 @@ TEST_F(FoamWorldTest, PopsInsideTheCooldownAreSilentButAKeyStillClicks) {
 TEST_F(FoamWorldTest, SlowWalkingPopsOnlyOnTheFirstGroundedFrame) {
     GameObject& bubble = Box("paomo_a", {0, 0, 0});
     Feet({0, 0.5f, 0});
-    player->_grounded = true;
+    player->SetGroundedForTest(true);
     player->wasGroundedForFoamAudio = true;
     player->speed = 0.1f;
     player->HandleFoamSurfaceAudio(true);
@@ -92,7 +92,7 @@ TEST_F(FoamWorldTest, FoamAudioOffNeitherPopsNorPressesByWalking) {
     GameObject& bubble = Box("paomo_a", {0, 0, 0});
     GameObject& key = Box("keyboard_k", {4, 0, 0}, {1, 0.4f, 1});
     player->foamSurfaceAudioEnabled = false;
-    player->_grounded = true;
+    player->SetGroundedForTest(true);
     player->speed = 5;
     for (Vector3 feet : {Vector3{0, 0.5f, 0}, Vector3{4, 0.2f, 0}}) {
         Feet(feet);

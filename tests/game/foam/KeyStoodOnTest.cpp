@@ -28,7 +28,7 @@ protected:
     int FramesNotHeld(Transform& key, Vector3 feet, float seconds) {
         Vector3 pressed = key.position() + Vector3{0, -ControlPlayer::KeyboardPressDepth, 0};
         Feet(feet);
-        player->_grounded = true;
+        player->SetGroundedForTest(true);
         int frames = static_cast<int>(seconds * 60.0f + 0.5f), missed = 0;
         for (int i = 0; i < frames; ++i) {
             player->HandleFoamSurfaceAudio(i > 0);

@@ -60,7 +60,7 @@ TEST_F(FoamWorldTest, SteppingToTheNextKeyReleasesTheFirstAtOnce) {
     // Keys known by name only have no contact flag: the first goes up as soon as the second is found.
     GameObject& a = Box("keyboard_A", {0, 0, 0}, {1, 0.4f, 1});
     GameObject& b = Box("keyboard_B", {1.2f, 0, 0}, {1, 0.4f, 1});
-    player->_grounded = true;
+    player->SetGroundedForTest(true);
     player->wasGroundedForFoamAudio = true;
     Feet({0, 0.2f, 0});
     player->HandleFoamSurfaceAudio(true);
