@@ -62,7 +62,7 @@ struct FoamSheet {
         GameObject& p = world->CreateGameObject("Player");
         player = &p.AddComponent<ControlPlayer>();
         world->Step(1.0f / 60);
-        player->_grounded = true;
+        player->SetGroundedForTest(true);
         player->wasGroundedForFoamAudio = true;
         player->speed = 5;
         ControlPlayer::EnsureFoamSurfaceCache(*world);

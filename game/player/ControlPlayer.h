@@ -48,7 +48,8 @@ public:
     void GroundedCheck();
     bool IsGrounded();
     bool Grounded() const { return _grounded; }  // the ground test's result, registered read-only
-    // For tests: stands in for the ground test until the next one runs (in Update, once the game started).
+    // For tests and benchmarks: stands in for the ground test until the next one runs (in Update, once the
+    // game started).
     void SetGroundedForTest(bool grounded) { _grounded = grounded; }
     bool TryFindGroundBelowPlayer();
     engine::Vector3 GetFoamFootPosition() const;
@@ -178,7 +179,6 @@ public:
     float Gravity = -15;
     float JumpTimeout = 0.5f;
     float FallTimeout = 0.15f;
-    bool _grounded = false;  // this frame's ground test (GroundedCheck); read through Grounded()
     float GroundedOffset = -0.14f;
     float GroundedRadius = 0.28f;
     engine::LayerMask GroundLayers;
@@ -258,4 +258,5 @@ private:
     std::vector<engine::Collider*> foamTriggerHits_;  // reused by the trigger search
     std::vector<engine::Collider*> smashHits_;  // reused by Smash
     std::vector<engine::Collider*> roomHits_;  // reused by HasRoomFor
+    bool _grounded = false;  // this frame's ground test (GroundedCheck); read through Grounded()
 };
