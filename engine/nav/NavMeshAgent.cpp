@@ -436,7 +436,10 @@ void NavMeshInternals::StartRequest(NavMeshAgent& a) {
     dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
     const int npath = ag->corridor.getPathCount();
     if (npath < 1) return;  // the crowd's to handle
+    // Also a request the crowd makes again after its own search failed: this one is searched afresh
+    // (otherwise it would stay pending on its first path, the crowd never seeing it again).
     DropPlans(&a);
+    a.planned_ = false;
     const dtPolyRef start = ag->corridor.getPath()[0];
     constexpr int kFirstSteps = 20, kFirstPolys = 32;
     dtPolyRef first[kFirstPolys];
