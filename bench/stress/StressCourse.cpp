@@ -481,31 +481,31 @@ int main(int argc, char** argv) {
     for (const Figures& run : runs)
         for (size_t f = 0; f < fastest.size(); ++f) fastest[f] = std::min(fastest[f], run.frameMs[f]);
     // Per run, then the median over the runs; a single run is what the anchor's figures compare with.
+    std::vector<std::vector<double>> sortedRuns;
+    for (const Figures& run : runs) {
+        sortedRuns.push_back(run.frameMs);
+        std::sort(sortedRuns.back().begin(), sortedRuns.back().end());
+    }
     auto medianOfRuns = [&](double q) {
         std::vector<double> values;
-        for (const Figures& run : runs) {
-            std::vector<double> sorted = run.frameMs;
-            std::sort(sorted.begin(), sorted.end());
-            values.push_back(Percentile(sorted, q));
-        }
+        for (const std::vector<double>& sorted : sortedRuns) values.push_back(Percentile(sorted, q));
         std::sort(values.begin(), values.end());
         return Percentile(values, 0.5);
     };
     size_t maxFrame = static_cast<size_t>(std::max_element(fig.frameMs.begin(), fig.frameMs.end()) - fig.frameMs.begin());
-    std::vector<double> sorted = fig.frameMs;
-    std::sort(sorted.begin(), sorted.end());
     std::vector<double> work = fastest;
     std::sort(work.begin(), work.end());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const double noise = p.noise ? NoiseSpread(medianOfRuns(0.5), p.frames) : 0;
+    const double median = medianOfRuns(0.5);
+    const double noise = p.noise ? NoiseSpread(median, p.frames) : 0;
     std::printf(
         "stress N=%d M=%d A=%d F=%d seed=%u avoid=%d reps=%d setup_ms=%.1f bake_ms=%.1f bake_threads=%d bake_tiles=%d bake_polys=%d "
         "median_ms=%.3f p90_ms=%.3f p99_ms=%.3f max_ms=%.3f max_frame=%zu frame0_ms=%.3f "
         "work_median_ms=%.3f work_p99_ms=%.3f work_max_ms=%.3f noise_p99_over_median=%.2f rss_mb=%.1f mover_mean_dist=%.1f movers_hit_wall=%d/%d "
         "agents_reached=%d/%d targets_reached=%d agent_mean_dist=%.1f agent_repaths=%d targets_unreachable=%d\n",
         p.movers, p.obstacles, p.agents, p.frames, p.seed, p.avoidance, p.reps, fig.setupMs, fig.bakeMs, fig.bake.threads,
-        fig.bake.tiles, fig.bake.polygons, medianOfRuns(0.5), medianOfRuns(0.9), medianOfRuns(0.99), sorted.back(), maxFrame,
+        fig.bake.tiles, fig.bake.polygons, median, medianOfRuns(0.9), medianOfRuns(0.99), sortedRuns.front().back(), maxFrame,
         fig.frameMs.front(), Percentile(work, 0.5), Percentile(work, 0.99), work.back(), noise,
         static_cast<double>(usage.ru_maxrss) / 1024.0, fig.moverMeanDist, fig.moversHitWall, p.movers,
         fig.agentsReached, p.agents, fig.targetsReached, fig.agentMeanDist, fig.repaths, fig.unreachable);
